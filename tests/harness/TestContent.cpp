@@ -6,14 +6,15 @@
 
 #include "base/Rules.h"
 #include "frontend/GameData.h"
+#include "level/LevelFormat.h"
 
 namespace harness {
 namespace fs = std::filesystem;
 
 std::string Room(int columns, int rows, const std::vector<Cell>& cells) {
-  std::vector<std::string> grid(rows, std::string(columns, '.'));
-  for (int c = 0; c < columns; ++c) grid[0][c] = grid[rows - 1][c] = 'W';
-  for (int r = 0; r < rows; ++r) grid[r][0] = grid[r][columns - 1] = 'W';
+  std::vector<std::string> grid(rows, std::string(columns, level_format::kAir));
+  for (int c = 0; c < columns; ++c) grid[0][c] = grid[rows - 1][c] = level_format::kWall;
+  for (int r = 0; r < rows; ++r) grid[r][0] = grid[r][columns - 1] = level_format::kWall;
   for (const Cell& cell : cells) grid[cell.row][cell.column] = cell.code;
   std::string text;
   for (const std::string& line : grid) text += line + "\n";
@@ -41,10 +42,12 @@ void WriteBitmap(const std::string& path, int width, int height, SDL_Color colou
 }
 
 std::string FreshSave(const std::string& reached) {
-  std::string text = "Music\n100\nFX\n100\nLevel Reached\n" + reached + "\n";
+  std::string text = std::string(kMusicKey) + "\n" + std::to_string(kDefaultMusic) + "\n" +
+                     kEffectsKey + "\n" + std::to_string(kDefaultEffects) + "\n" +
+                     kLevelReachedKey + "\n" + reached + "\n";
   for (int n = 0; n < rules::kLevelCount; ++n) {
-    text += "Level" + std::to_string(n) + " Score\n" + std::to_string(kDefaultScore) + "\n";
-    text += "Level" + std::to_string(n) + " Time\n" + std::to_string(kDefaultTime) + "\n";
+    text += ScoreKey(n) + "\n" + std::to_string(kDefaultScore) + "\n";
+    text += TimeKey(n) + "\n" + std::to_string(kDefaultTime) + "\n";
   }
   return text;
 }
@@ -55,6 +58,22 @@ std::string UseOwnAssets(const TempRunFolder& folder) {
   fs::create_directory(assets);
   fs::create_symlink(RunDir() + "/Resources/Assets/DejaVuSans.ttf", assets + "/DejaVuSans.ttf");
   return assets;
+}
+
+void UseTestArt(const TempRunFolder& folder) {
+  const std::string assets = UseOwnAssets(folder);
+  const int tile = rules::kTileSize;
+  WriteBitmap(assets + "/PlayerStand.bmp", rules::kPlayerWidth, rules::kPlayerHeight,
+              kPlayerColour);
+  WriteBitmap(assets + "/Wall.bmp", tile, tile, kWallColour);
+  WriteBitmap(assets + "/Platform.bmp", tile, tile, kPlatformColour);
+  WriteBitmap(assets + "/Coin.bmp", rules::kCoinSize, rules::kCoinSize, kCoinColour);
+  WriteBitmap(assets + "/Door.bmp", tile, tile, kDoorColour);
+  WriteBitmap(assets + "/Bullet.bmp", kBulletWidth, kBulletHeight, kBulletBack, kBulletFront);
+  WriteBitmap(assets + "/Health.bmp", rules::kFullHealth, 12, kBarColour);
+  WriteBitmap(assets + "/HealthBackground.bmp", rules::kFullHealth, 12, kBarBackgroundColour);
+  WriteBitmap(assets + "/MenuIcon.bmp", kIconSize, kIconSize, kIconColour);
+  folder.Write("Resources/Data/PlayerSpriteList.txt", "PlayerStand.bmp\n");
 }
 
 }  // namespace harness

@@ -281,7 +281,7 @@ TEST(BadLevelFiles, NoDoorOrSeveralStartsAndDoors) {
     EXPECT_EQ(at.session.menu.levelChoice, 1) << "the last door leads to the next level";
     EXPECT_EQ(at.session.playing, 1);
     int reached = -1;
-    ReadValue("Level Reached", reached);
+    ReadValue(kLevelReachedKey, reached);
     EXPECT_EQ(reached, 1);
     at.ExpectEscapeBackToTheMenu(false);
   }

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "LevelReach.h"
 #include "actors/Player.h"
 #include "base/Rules.h"
 #include "harness/GameHarness.h"
 #include "harness/TestContent.h"
-#include "level/LevelReach.h"
 
 namespace {
 using harness::GameSession;

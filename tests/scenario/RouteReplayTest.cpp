@@ -131,7 +131,7 @@ TEST_P(RouteReplay, ReachesTheDoorWithEnoughGold) {
   EXPECT_LT(Stored(prefix + " Time"), kDefaultTime)
       << "the door did not record a time: " << Describe(outcome, route);
   if (level + 1 < rules::kLevelCount) {
-    EXPECT_EQ(Stored("Level Reached"), level + 1) << "the next level was not unlocked";
+    EXPECT_EQ(Stored(kLevelReachedKey), level + 1) << "the next level was not unlocked";
   }
 }
 

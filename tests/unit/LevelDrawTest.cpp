@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "base/Rules.h"
 #include "harness/Harness.h"
 #include "level/Level.h"
 
 namespace {
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
+constexpr int kWindowWidth = rules::kWindowWidth;
+constexpr int kWindowHeight = rules::kWindowHeight;
 
 std::vector<Uint32> ReadWindow() {
   std::vector<Uint32> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "LevelCheck.h"
+#include "LevelReach.h"
 #include "base/Rules.h"
-#include "level/LevelReach.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "app/GameInstance.h"
 #include "base/Rules.h"
 #include "game/Game.h"
+#include "level/LevelFormat.h"
 
 namespace {
 constexpr double kCoinWorth = 1000.0;  // tiles of map distance one needed coin is worth
@@ -27,7 +28,7 @@ Judge::Judge(const std::vector<std::string>& lines, int plannedGold, size_t enem
     : reach(lines), plannedGold(plannedGold), enemiesAtStart(enemiesAtStart) {
   for (int r = 0; r < static_cast<int>(lines.size()); ++r)
     for (int c = 0; c < static_cast<int>(lines[r].size()); ++c)
-      if (lines[r][c] == 'E') enemyStarts.push_back({c, r});
+      if (lines[r][c] == level_format::kEnemy) enemyStarts.push_back({c, r});
 }
 
 bool Judge::NearEnemyStart(int column, int row) const {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Copies.h"
-#include "level/LevelReach.h"
+#include "LevelReach.h"
 
 class Player;
 class RouteRun;

@@ -19,11 +19,12 @@
 #include "base/Rules.h"
 #include "game/Game.h"
 #include "level/Level.h"
+#include "level/LevelFormat.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr double kFrameSeconds = 0.5;  // a frame is measured every half second of play
+constexpr double kFrameSeconds = 0.5;       // a frame is measured every half second of play
 constexpr float kRestVerticalSpeed = 1.0f;  // pixels per second: the landing bounce has died down
 const char* const kFontLink = "Resources/Assets/DejaVuSans.ttf";
 
@@ -73,8 +74,8 @@ class Observer {
   Observer(RouteRun& run, RouteFigures& figures, bool frames, const std::string& fontPath)
       : run(run), figures(figures), frames(frames), fontPath(fontPath) {
     const std::vector<std::string>& lines = run.instance.game->level->lines;
-    enemyCells = CellsOf(lines, 'E');
-    const std::vector<Cell> doors = CellsOf(lines, 'D');
+    enemyCells = CellsOf(lines, level_format::kEnemy);
+    const std::vector<Cell> doors = CellsOf(lines, level_format::kDoor);
     if (!doors.empty()) doorX = static_cast<float>(doors.back().column * rules::kTileSize);
     Remember();
   }

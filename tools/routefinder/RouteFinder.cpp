@@ -45,8 +45,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int kWindowWidth = 1280;  // the game's window: the camera and drawing as in play
-constexpr int kWindowHeight = 720;
+// The game's window: the camera and drawing as in play.
+constexpr int kWindowWidth = rules::kWindowWidth;
+constexpr int kWindowHeight = rules::kWindowHeight;
 constexpr int kSearchWindowSide = 64;   // pixels; the search only needs the game to run
 constexpr int kToleranceVariants = 20;  // replays per timing error when measuring tolerance
 constexpr int kWidestError = 12;        // steps; tolerance stops looking here
