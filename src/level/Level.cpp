@@ -14,6 +14,8 @@
 
 namespace {
 constexpr int kExitMessagePoints = 12;  // point size of the coins message
+const char* const kWallBitmap = "Resources/Assets/Wall.bmp";
+const char* const kPlatformBitmap = "Resources/Assets/Platform.bmp";
 using namespace level_format;
 }  // namespace
 
@@ -175,6 +177,17 @@ void Level::Build() {
   const size_t cells = static_cast<size_t>(rows > 0 ? rows : 0) * (columns > 0 ? columns : 0);
   nodes.reserve(cells);
   cellTiles.assign(cells, -1);
+  // Each tile owns a sprite of its own, as if it had loaded its bitmap; the
+  // file is read and decoded once per level (on the first tile that needs
+  // it) and every tile gets a copy, which is far quicker than thousands of
+  // reads of the same file.
+  const std::string paths[2] = {kWallBitmap, kPlatformBitmap};
+  std::unique_ptr<Sprite> decoded[2];
+  auto tileSprite = [&](char code) {
+    const int kind = code == kWall ? 0 : 1;
+    if (!decoded[kind]) decoded[kind] = std::make_unique<Sprite>(renderer, paths[kind]);
+    return std::make_unique<Sprite>(renderer, *decoded[kind], paths[kind]);
+  };
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       PathNode node;
@@ -184,9 +197,7 @@ void Level::Build() {
       switch (ch) {
         case kWall:
         case kPlatform: {
-          auto tile =
-              std::make_unique<Sprite>(renderer, ch == kWall ? "Resources/Assets/Wall.bmp"
-                                                             : "Resources/Assets/Platform.bmp");
+          auto tile = tileSprite(ch);
           tile->x = c * t;
           tile->y = r * t;
           widestTile = std::max(widestTile, tile->width);

@@ -221,7 +221,7 @@ TEST(LevelReport, FiguresOfAMadeUpLevel) {
   // level; the corridor's air is all the black there is, and none of it is
   // in the top half.
   ASSERT_EQ(figures.black.size(), 11u);
-  const double air = (3.0 * 38 - 3) * 32 * 32 / (1280.0 * 720);
+  const double air = (3.0 * 38 - 3) * 32 * 32 / (1.0 * rules::kWindowWidth * rules::kWindowHeight);
   for (size_t i = 0; i < figures.black.size(); ++i) {
     EXPECT_NEAR(figures.black[i], air, 0.01) << "frame " << i;
     EXPECT_EQ(figures.topBlack[i], 0.0) << "frame " << i;

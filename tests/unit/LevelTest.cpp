@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,10 +315,25 @@ TEST(LevelBuild, TileSpritesOfOneWallRow) {
   const Level& level = started.level();
   EXPECT_EQ(level.coinCount, 0);
   ASSERT_EQ(level.tiles.size(), 10u);
+  // Every tile owns a bitmap of its own with Wall.bmp's pixels and key.
+  const Sprite wall(harness::Renderer(), "Resources/Assets/Wall.bmp");
+  ASSERT_NE(wall.surface, nullptr);
+  const size_t bytes = static_cast<size_t>(wall.surface->pitch) * wall.surface->h;
+  std::set<const void*> owned;
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(level.tiles[i]->x, 32 * i) << "tile " << i;
-    EXPECT_EQ(level.tiles[i]->y, 32) << "tile " << i;
+    const Sprite& tile = *level.tiles[i];
+    EXPECT_EQ(tile.x, 32 * i) << "tile " << i;
+    EXPECT_EQ(tile.y, 32) << "tile " << i;
+    ASSERT_TRUE(tile.surface && tile.texture) << "tile " << i;
+    owned.insert(tile.surface);
+    owned.insert(tile.texture);
+    EXPECT_EQ(tile.width, wall.width) << "tile " << i;
+    EXPECT_EQ(tile.height, wall.height) << "tile " << i;
+    EXPECT_EQ(std::memcmp(tile.surface->pixels, wall.surface->pixels, bytes), 0) << "tile " << i;
+    Uint32 key = 0;
+    EXPECT_EQ(SDL_GetColorKey(tile.surface, &key), 0) << "magenta stays transparent";
   }
+  EXPECT_EQ(owned.size(), 20u) << "no surface or texture is shared between tiles";
 }
 
 TEST(LevelBuild, PathCellsCoverTheGridAndOnlyWallsAndPlatformsBlock) {

@@ -67,8 +67,8 @@ struct ReportOptions {
 struct Session {
   Session(int width, int height, bool withAudio = false, Uint32 windowFlags = 0,
           Uint32 rendererFlags = SDL_RENDERER_SOFTWARE)
-      : window(SDL_CreateWindow("Ilsmark - Quorvane", SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, width, height, windowFlags)),
+      : window(SDL_CreateWindow(rules::kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, windowFlags)),
         renderer(SDL_CreateRenderer(window, -1, rendererFlags)),
         instance(std::make_unique<GameInstance>(window, renderer, withAudio)) {}
   ~Session() {
@@ -260,7 +260,7 @@ int Watch(const std::string& path) {
   Session session(kWindowWidth, kWindowHeight, sound, SDL_WINDOW_SHOWN, 0);
   if (!session.instance->audio) std::printf("no sound: %s\n", SDL_GetError());
   const std::string title =
-      "Ilsmark - Quorvane: the route of level " + std::to_string(route.level + 1);
+      std::string(rules::kWindowTitle) + ": the route of level " + std::to_string(route.level + 1);
   SDL_SetWindowTitle(session.window, title.c_str());
   RouteRun run(*session.instance);
   if (!run.Start(route.level, route.seed)) return 1;
