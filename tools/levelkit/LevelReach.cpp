@@ -469,7 +469,15 @@ void LevelReach::Tour(int start, const std::vector<int>& startSwept) {
   summary.doorReachable = bestAtDoor >= 0 || anyDoor;
   summary.coinsOnRoute = summary.doorReachable ? std::max(bestAtDoor, 0) : 0;
   summary.coinsReachable = countOf(any);
-  for (int k = 0; k < comps; ++k) summary.standingCells += static_cast<int>(members[k].size());
+  for (int k = 0; k < comps; ++k) {
+    summary.standingCells += static_cast<int>(members[k].size());
+    for (int v : members[k]) {
+      const int row = v / columns;
+      if (summary.highestStandingRow < 0 || row < summary.highestStandingRow)
+        summary.highestStandingRow = row;
+      summary.lowestStandingRow = std::max(summary.lowestStandingRow, row);
+    }
+  }
 
   FindDeadEnds(comp, members, hasDoor);
   for (size_t i = 0; i < coinCount; ++i)

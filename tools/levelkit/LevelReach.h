@@ -50,11 +50,13 @@ class LevelReach {
   // What the level check asks of a level.
   struct Summary {
     bool doorReachable = false;
-    int coins = 0;           // coin cells in the level
-    int coinsNeeded = 0;     // half of them, rounded up: what the door asks for
-    int coinsOnRoute = 0;    // coins one path from the start takes before the door
-    int coinsReachable = 0;  // coins the player can reach at all (door or not)
-    int standingCells = 0;   // reachable cells the player can stand in
+    int coins = 0;                // coin cells in the level
+    int coinsNeeded = 0;          // half of them, rounded up: what the door asks for
+    int coinsOnRoute = 0;         // coins one path from the start takes before the door
+    int coinsReachable = 0;       // coins the player can reach at all (door or not)
+    int standingCells = 0;        // reachable cells the player can stand in
+    int highestStandingRow = -1;  // the top and bottom rows of those cells; -1 when none
+    int lowestStandingRow = -1;
     std::vector<Cell> unreachableCoins;
     std::vector<Cell> deadEnds;  // reachable standing cells from which the door cannot be reached
   };
