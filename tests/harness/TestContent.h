@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "harness/Harness.h"
+
+class Game;
+class Level;
 
 // Small levels and plain bitmaps that tests build for themselves, so that
 // they do not depend on the shipped levels and art, which may change.
@@ -20,6 +24,14 @@ struct Cell {
 // A level of columns x rows cells closed by walls on all four sides, with the
 // given cells placed inside; lines end with a line feed.
 std::string Room(int columns, int rows, const std::vector<Cell>& cells);
+
+// The text of a level file with these rows, each ended by end.
+std::string LevelText(const std::vector<std::string>& rows, const std::string& end = "\n");
+
+// Writes the rows as the folder's level 0 and reads it into a level of their
+// size for game (none: a level on its own), not yet built.
+std::unique_ptr<Level> LoadLevel0(const TempRunFolder& folder, const std::vector<std::string>& rows,
+                                  Game* game = nullptr);
 
 // Writes a 24-bit BMP whose left and right halves have their own colours.
 void WriteBitmap(const std::string& path, int width, int height, SDL_Color left, SDL_Color right);
@@ -47,6 +59,10 @@ constexpr int kIconSize = 20;
 // walls, platforms, coins, the door, the bullet, the health bar and the menu
 // icon, each a tile or its item's size. Tests that need more write it after.
 void UseTestArt(const TempRunFolder& folder);
+
+// A mono 16-bit PCM WAV at 22050 Hz, as the game's sounds: a square wave
+// whose half period is the given number of samples.
+std::string Wav(double seconds, int period = 50);
 
 // A save with every key the game reads and no records yet (the defaults of
 // a first save), "Level Reached" at reached.

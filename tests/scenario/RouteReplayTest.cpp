@@ -170,9 +170,7 @@ std::vector<std::string> ReportLevel() {
 // into the wall, a shot into that wall, a walk back left into the block.
 TEST(LevelReport, FiguresOfAMadeUpLevel) {
   GameSession session(1);
-  std::string text;
-  for (const std::string& line : ReportLevel()) text += line + "\n";
-  session.WriteLevel(0, text);
+  session.WriteLevel(0, harness::LevelText(ReportLevel()));
   Route route;
   route.level = 0;
   route.steps = 700;

@@ -16,18 +16,13 @@
 #include "actors/Door.h"
 #include "harness/GameHarness.h"
 #include "harness/Harness.h"
+#include "harness/TestContent.h"
 #include "level/Level.h"
 
 namespace {
+using harness::LevelText;
 
 const char* const kLevelPath = "Resources/Data/Level0.txt";
-
-// Joins grid rows with line feeds, the way the level files are written.
-std::string Join(const std::vector<std::string>& rows, const std::string& end = "\n") {
-  std::string text;
-  for (const std::string& row : rows) text += row + end;
-  return text;
-}
 
 // A level read from text written into a private run folder; nothing built.
 struct LoadedLevel {
@@ -37,7 +32,8 @@ struct LoadedLevel {
                                     rows, nullptr);
   }
   explicit LoadedLevel(const std::vector<std::string>& grid)
-      : LoadedLevel(Join(grid), static_cast<int>(grid[0].size()), static_cast<int>(grid.size())) {}
+      : LoadedLevel(LevelText(grid), static_cast<int>(grid[0].size()),
+                    static_cast<int>(grid.size())) {}
 
   harness::TempRunFolder folder;
   std::unique_ptr<Level> level;
@@ -52,7 +48,7 @@ std::unique_ptr<Level> SizedLevel(int columns, int rows) {
 // A level started the way the level select starts it.
 struct StartedLevel {
   explicit StartedLevel(const std::vector<std::string>& grid) {
-    session.WriteLevel(0, Join(grid));
+    session.WriteLevel(0, LevelText(grid));
     session.Start(0);
   }
   Level& level() { return *session.game.level; }
@@ -66,10 +62,10 @@ struct StartedLevel {
 TEST(LevelLoading, LineEndsAndTheLastLine) {
   const std::vector<std::string> grid = {"WWWW", "WS.W", "WWWW"};
 
-  LoadedLevel lf(Join(grid), 4, 3);
+  LoadedLevel lf(LevelText(grid), 4, 3);
   EXPECT_EQ(lf.level->lines, grid) << "LF file";
 
-  LoadedLevel crlf(Join(grid, "\r\n"), 4, 3);
+  LoadedLevel crlf(LevelText(grid, "\r\n"), 4, 3);
   EXPECT_EQ(crlf.level->lines, grid) << "a CR LF file must load the same grid as LF";
 
   LoadedLevel noFinalBreak("WWWW\nWS.W\nWWWW", 4, 3);
