@@ -71,6 +71,13 @@ struct Replay {
   int variant;
 };
 
+// How a case is named in test listings: the route file and the timing.
+void PrintTo(const Replay& replay, std::ostream* out) {
+  *out << fs::path(replay.path).filename().string()
+       << (replay.variant == 0 ? " as written"
+                               : " jittered, seed " + std::to_string(replay.variant));
+}
+
 std::vector<Replay> AllReplays() {
   std::vector<Replay> replays;
   for (int level = 0; level < rules::kLevelCount; ++level) {
