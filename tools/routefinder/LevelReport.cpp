@@ -77,10 +77,11 @@ const Column kShapeColumns[] = {
     {"enemies", [](const LevelRow& r) { return std::to_string(r.survey.enemies); }},
     {"items", [](const LevelRow& r) { return std::to_string(r.survey.items); }},
     {"shared", [](const LevelRow& r) { return Percent(r.sharedPieces); }},
-    {"main gold/all",
+    {"main coins/all",
      [](const LevelRow& r) {
-       return std::to_string(r.bestGold) + "/" + std::to_string(r.coinGold) + " (" +
-              Percent(r.coinGold > 0 ? static_cast<double>(r.bestGold) / r.coinGold : 0.0) + ")";
+       return std::to_string(r.bestCoinGold) + "/" + std::to_string(r.coinGold) + " (" +
+              Percent(r.coinGold > 0 ? static_cast<double>(r.bestCoinGold) / r.coinGold : 0.0) +
+              ")";
      }},
     {"on screen", [](const LevelRow& r) { return std::to_string(r.enemiesInView); }},
     {"full",
@@ -150,7 +151,7 @@ void AddMainRoute(LevelRow& row, const RouteFigures& f, std::vector<double>& bla
   row.fewestKills = std::min(row.fewestKills, f.killsByShots);
   row.health = std::min(row.health, f.health);
   row.gold = std::min(row.gold, f.gold);
-  row.bestGold = std::max(row.bestGold, f.gold);
+  row.bestCoinGold = std::max(row.bestCoinGold, f.placedGold);
   row.enemiesInView = std::max(row.enemiesInView, f.enemiesInView);
   row.unseenLandings += f.UnseenLandings();
   row.landingsNearEnemies += f.LandingsNearEnemies();

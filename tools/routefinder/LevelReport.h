@@ -32,8 +32,8 @@ struct LevelRow {
   // What the level holds and how its main routes use it.
   LevelSurvey survey;
   double sharedPieces = 0.0;  // share of its windows found in another level
-  int bestGold = 0;           // the most gold a main route holds at the door
-  int coinGold = 0;           // the gold of all its coins: the highest score there is
+  int bestCoinGold = 0;       // the most gold from the level's own coins a main route takes
+  int coinGold = 0;           // the gold of all its coins: the high score without enemy drops
   int enemiesInView = 0;      // the most enemies on screen at once along the main routes
   int fullRoutes = 0;         // routes that mean to take every coin
   int fullFinished = 0;       // those that did, and reached the door

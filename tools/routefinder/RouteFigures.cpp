@@ -349,5 +349,6 @@ RouteFigures MeasureRoute(const Route& route, GameInstance& instance, bool frame
   figures.steps = outcome.stepsRun;
   figures.health = outcome.last.health;
   figures.gold = outcome.last.gold;
+  figures.placedGold = outcome.last.placedGold;
   return figures;
 }

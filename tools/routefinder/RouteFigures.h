@@ -44,6 +44,7 @@ struct RouteFigures {
   int killsByShots = 0;
   int health = 0;  // at the door (or where the replay ended)
   int gold = 0;
+  int placedGold = 0;  // of gold, what came from the level's own coins
   int goldNeeded = 0;
   int coinGold = 0;       // the gold of all the level's coins
   int enemiesInView = 0;  // the most enemies on screen at once
