@@ -19,6 +19,7 @@
 
 #include "LevelReport.h"
 #include "LevelSurvey.h"
+#include "Newcomer.h"
 #include "PersonModel.h"
 #include "PrivateRunFolder.h"
 #include "Route.h"
@@ -255,6 +256,48 @@ TEST(LevelReport, FiguresOfAMadeUpLevel) {
   EXPECT_NE(table.find("| 1 | 0/2 | 5.6 |"), std::string::npos) << table;
   EXPECT_NE(table.find("| level | size | stand rows |"), std::string::npos) << table;
   EXPECT_NE(table.find("| 0/0 (0%) | 1 | 0/1, 5.6 s |"), std::string::npos) << table;
+}
+
+// A first-time player on the made-up level: Right held, a jump at the block
+// and at the wall, through the door (the level has no coins to ask for); a
+// wall three tiles high stops it for good; sealed coins leave it at the door
+// without the gold.
+TEST(LevelReport, ANewcomerOnAMadeUpLevel) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> walls;  // (column, row) made rock
+    std::vector<std::pair<int, int>> coins;
+    bool finished;
+    bool atDoor;
+    double reached;
+  };
+  const Case cases[] = {
+      {"open", {}, {}, true, true, 1.0},
+      {"a wall too high", {{14, 19}}, {}, false, false, (14 * 32 - 24) / (40.0 * 32)},
+      {"coins sealed in rock", {}, {{30, 5}, {31, 5}}, false, true, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameSession session(1);
+    std::vector<std::string> lines = ReportLevel();
+    for (const auto& [column, row] : c.walls) lines[row][column] = 'W';
+    for (const auto& [column, row] : c.coins) lines[row][column] = 'C';
+    session.WriteLevel(0, harness::LevelText(lines));
+    fs::remove(session.folder.Path() + "/Resources/Assets");  // without the font, as the tool plays
+    LinkAssets(harness::RunDir() + "/Resources/Assets", session.folder.Path() + "/Resources/Assets",
+               false);
+    NewcomerOutcome outcome;
+    {
+      harness::CaptureStdout console;
+      outcome = PlayAsNewcomer(session.instance, 0, 1);
+    }
+    ASSERT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.Finished(), c.finished);
+    EXPECT_EQ(outcome.atDoor, c.atDoor);
+    EXPECT_FALSE(outcome.dead);
+    EXPECT_EQ(outcome.gold, 0);
+    EXPECT_NEAR(outcome.reached, c.reached, 0.01);
+  }
 }
 
 // The shape of the small example level of the level format: two rows of

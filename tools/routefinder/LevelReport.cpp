@@ -28,6 +28,16 @@ std::string Text(const char* format, double value) {
   return text;
 }
 
+// What a first-time player came to: through the door, at the door without
+// enough gold, or dead or stuck some way in, with the gold held.
+std::string Newcomer(const NewcomerOutcome& n) {
+  if (!n.started) return "-";
+  const std::string gold = std::to_string(n.gold) + "/" + std::to_string(n.goldNeeded);
+  if (n.Finished()) return "door " + gold;
+  if (n.atDoor) return "short at door " + gold;
+  return std::string(n.dead ? "died at " : "stuck at ") + Percent(n.reached) + " " + gold;
+}
+
 std::string Span(int top, int bottom) {
   if (top < 0) return "-";
   return std::to_string(bottom - top + 1) + " (" + std::to_string(top) + "-" +
@@ -90,6 +100,7 @@ const Column kShapeColumns[] = {
        return std::to_string(r.fullFinished) + "/" + std::to_string(r.fullRoutes) + ", " +
               Text("%.1f s", r.fullSeconds);
      }},
+    {"newcomer", [](const LevelRow& r) { return Newcomer(r.newcomer); }},
 };
 
 template <size_t N>

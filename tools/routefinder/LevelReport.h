@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LevelSurvey.h"
+#include "Newcomer.h"
 #include "RouteFigures.h"
 
 // One level's rows of the level report: what its main routes show a player,
@@ -38,6 +39,7 @@ struct LevelRow {
   int fullRoutes = 0;         // routes that mean to take every coin
   int fullFinished = 0;       // those that did, and reached the door
   double fullSeconds = 0.0;   // their mean time
+  NewcomerOutcome newcomer;   // how far a first-time player gets (PlayAsNewcomer)
 };
 
 // Puts a level's route figures together (main and full routes alike, told

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "LevelReport.h"
+#include "Newcomer.h"
 #include "PersonModel.h"
 #include "PrivateRunFolder.h"
 #include "Route.h"
@@ -223,6 +224,14 @@ void Survey(const std::vector<std::vector<std::string>>& levels, LevelRow& row) 
   row.sharedPieces = SharedPieces(levels[row.level], others);
 }
 
+// A first-time player's try at level, in the world of seed.
+NewcomerOutcome TryAsNewcomer(int level, unsigned seed) {
+  PrivateRunFolder folder(false);
+  QuietConsole quiet;
+  Session session(kWindowWidth, kWindowHeight);
+  return PlayAsNewcomer(*session.instance, level, seed);
+}
+
 // Replays every level's routes in folder and prints the level report;
 // with markdown, also writes it as a Markdown table there.
 int Report(const ReportOptions& options) {
@@ -232,9 +241,11 @@ int Report(const ReportOptions& options) {
   for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
     std::vector<RouteFigures> figures;
     int tolerance = options.tolerance ? kWidestError : -1;
+    unsigned seed = 1;  // the newcomer plays in the world of the level's first route
     for (const std::string& file : LevelRouteFiles(options.folder, level)) {
       Route route;
       if (!Load(file, route)) return 2;
+      if (figures.empty()) seed = route.seed;
       {
         PrivateRunFolder folder(false);
         QuietConsole quiet;
@@ -253,6 +264,7 @@ int Report(const ReportOptions& options) {
     }
     rows.push_back(Summarise(level, figures, figures.empty() ? -1 : tolerance));
     Survey(levels, rows.back());
+    rows.back().newcomer = TryAsNewcomer(level, seed);
   }
   const std::string table = FormatReport(rows, false);
   std::printf("%s", table.c_str());

@@ -4,8 +4,6 @@
 #include "base/Rules.h"
 #include "level/Level.h"
 
-namespace {
-// True when the feet are on a wall or a platform.
 bool OnGround(const Level& level, const Player& hero) {
   const Sprite* box = hero.CurrentFrame();
   const int x = static_cast<int>(hero.x);
@@ -15,7 +13,6 @@ bool OnGround(const Level& level, const Player& hero) {
   return level.WallInRow(x, box->width - 1, under) ||
          (onTop && level.PlatformInRow(x, box->width - 1, under));
 }
-}  // namespace
 
 void FeetCellOf(const Player& hero, int& column, int& row) {
   const Sprite* box = hero.CurrentFrame();

@@ -11,6 +11,8 @@ constexpr int kNearEnemyTiles = 4;
 
 // The cell under the middle of the player's feet: where the player stands.
 void FeetCellOf(const Player& hero, int& column, int& row);
+// True when the player's feet are on a wall or on top of a platform.
+bool OnGround(const Level& level, const Player& hero);
 
 inline bool NearCell(int column, int row, int otherColumn, int otherRow) {
   return std::abs(column - otherColumn) <= kNearEnemyTiles &&
