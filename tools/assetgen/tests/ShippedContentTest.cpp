@@ -109,12 +109,9 @@ TEST(ShippedContent, TilesAndItemsHaveTheSizesTheLevelIsBuiltFrom) {
     int height;
   };
   const Expected pictures[] = {
-      {"Wall.bmp", 32, 32},
-      {"Platform.bmp", 32, 32},
-      {"Door.bmp", 32, 32},
-      {"Coin.bmp", rules::kCoinSize, rules::kCoinSize},
-      {"Health.bmp", 100, 12},
-      {"HealthBackground.bmp", 101, 13},
+      {"Wall.bmp", 32, 32},    {"Platform.bmp", 32, 32},
+      {"Door.bmp", 32, 32},    {"Coin.bmp", rules::kCoinSize, rules::kCoinSize},
+      {"Health.bmp", 100, 12}, {"HealthBackground.bmp", 101, 13},
   };
   for (const Expected& e : pictures) {
     const Image image = PictureFor(e.bitmap);
@@ -124,6 +121,89 @@ TEST(ShippedContent, TilesAndItemsHaveTheSizesTheLevelIsBuiltFrom) {
   // The wall is solid: a tile with holes would show the background between bricks.
   const Image wall = PictureFor("Wall.bmp");
   EXPECT_EQ(std::count(wall.pixels.begin(), wall.pixels.end(), kTransparent), 0);
+}
+
+namespace {
+constexpr double kLitLuminance = 180.0;  // a pixel this bright reads as light on screen
+constexpr double kQuietRock = 12.0;      // the most the rock's luminance may spread (std. dev.)
+constexpr double kBrightBullet = 170.0;  // the least mean luminance of a bullet in flight
+
+double Luminance(Rgb c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+
+// The luminance of a picture's painted pixels: their mean and spread, and
+// how many of them are lit.
+struct Brightness {
+  double mean = 0.0;
+  double spread = 0.0;
+  int lit = 0;
+};
+
+Brightness BrightnessOf(const Image& image) {
+  Brightness b;
+  std::vector<double> values;
+  for (const Rgb& pixel : image.pixels)
+    if (pixel != kTransparent) values.push_back(Luminance(pixel));
+  if (values.empty()) return b;
+  for (double v : values) b.mean += v / values.size();
+  for (double v : values) {
+    b.spread += (v - b.mean) * (v - b.mean) / values.size();
+    b.lit += v > kLitLuminance ? 1 : 0;
+  }
+  b.spread = std::sqrt(b.spread);
+  return b;
+}
+
+// The mean luminance step between neighbouring columns (or rows) of a tile,
+// at the given seam: from the last one back round to the first.
+double SeamStep(const Image& image, bool columns, int at) {
+  const int across = columns ? image.height : image.width;
+  const int along = columns ? image.width : image.height;
+  double sum = 0.0;
+  for (int i = 0; i < across; ++i) {
+    const int a = at, b = (at + 1) % along;
+    const Rgb p = columns ? image.At(a, i) : image.At(i, a);
+    const Rgb q = columns ? image.At(b, i) : image.At(i, b);
+    sum += std::fabs(Luminance(p) - Luminance(q));
+  }
+  return sum / across;
+}
+}  // namespace
+
+// What a screen of the game shows: quiet rock that tiles without a seam
+// behind everything that moves or can be taken, a bullet bright enough to
+// follow, and the door's light the brightest thing there.
+TEST(ShippedContent, TheRockSitsBehindTheSpritesAndTheDoorShinesMost) {
+  const Image wall = PictureFor("Wall.bmp");
+  const Brightness rock = BrightnessOf(wall);
+  EXPECT_LE(rock.spread, kQuietRock) << "the rock's contrast competes with the sprites";
+  // No seam: the step from the tile's last column to the next tile's first
+  // is like any step inside it, across and down.
+  for (bool columns : {true, false}) {
+    const int along = columns ? wall.width : wall.height;
+    double inside = 0.0;
+    for (int at = 0; at + 1 < along; ++at) inside += SeamStep(wall, columns, at) / (along - 1);
+    EXPECT_LE(SeamStep(wall, columns, along - 1), 1.5 * inside)
+        << (columns ? "the right edge does not meet the left" : "the bottom does not meet the top");
+  }
+  const Brightness door = BrightnessOf(PictureFor("Door.bmp"));
+  const char* onTheRock[] = {"PlayerStand.bmp", "PlayerRun0.bmp",   "DumbEnemy0.bmp",
+                             "Stalker0.bmp",    "BirdEnemy0.bmp",   "Coin.bmp",
+                             "HealthPack.bmp",  "AttackCharge.bmp", "Bullet.bmp",
+                             "Platform.bmp",    "Door.bmp"};
+  for (const char* name : onTheRock) {
+    const Brightness sprite = BrightnessOf(PictureFor(name));
+    EXPECT_GT(sprite.mean, rock.mean) << name << " is darker than the rock behind it";
+    if (std::string(name) != "Door.bmp") {
+      EXPECT_GT(door.lit, sprite.lit) << name << " has more light in it than the door";
+    }
+  }
+  // Every pixel of the bullet shows against the rock, not only its head.
+  const Image bullet = PictureFor("Bullet.bmp");
+  EXPECT_GE(BrightnessOf(bullet).mean, kBrightBullet) << "a bullet this dark is lost in flight";
+  for (const Rgb& pixel : bullet.pixels) {
+    if (pixel == kTransparent) continue;
+    EXPECT_GT(Luminance(pixel), 2.0 * rock.mean) << "a part of the bullet vanishes on the rock";
+  }
 }
 
 TEST(ShippedContent, EveryListedEffectIsShortCleanAndBalanced) {
