@@ -8,6 +8,7 @@ add_library(assetgen_lib STATIC
   ${ASSETGEN_DIR}/Bmp.cpp
   ${ASSETGEN_DIR}/ByteIo.cpp
   ${ASSETGEN_DIR}/ContentError.cpp
+  ${ASSETGEN_DIR}/LoudnessMeter.cpp
   ${ASSETGEN_DIR}/Music.cpp
   ${ASSETGEN_DIR}/PixelArt.cpp
   ${ASSETGEN_DIR}/SoundRecipe.cpp

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ContentError.h"
+#include "LoudnessMeter.h"
 
 namespace {
 
@@ -174,10 +175,14 @@ class SongParser {
   // A line of the open block, or a song-wide setting outside every block.
   void ReadLine(const TextLine& line) {
     switch (block) {
-      case Block::None: return ReadSetting(line);
-      case Block::Instrument: return ReadInstrumentLine(line);
-      case Block::Drum: return ReadDrumLine(line);
-      case Block::Pattern: return ReadPatternLine(line);
+      case Block::None:
+        return ReadSetting(line);
+      case Block::Instrument:
+        return ReadInstrumentLine(line);
+      case Block::Drum:
+        return ReadDrumLine(line);
+      case Block::Pattern:
+        return ReadPatternLine(line);
     }
   }
 
@@ -349,9 +354,9 @@ SoundBuffer RenderSong(const Song& song, const std::string& fileName) {
   }
 
   // Headroom: the loudest moment lands exactly at the song's peak.
-  const Loudness loudness = MeasureLoudness(audio);
-  if (loudness.peak < kSilence) throw ContentError(fileName, 0, "the song renders as silence");
-  const float scale = static_cast<float>(song.peak / loudness.peak);
+  const double peak = MeasureLevels(audio).peak;
+  if (peak < kSilence) throw ContentError(fileName, 0, "the song renders as silence");
+  const float scale = static_cast<float>(song.peak / peak);
   for (float& s : audio.samples) s *= scale;
   return audio;
 }

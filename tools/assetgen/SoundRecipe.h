@@ -52,10 +52,3 @@ SoundRecipe ParseSoundRecipe(const TextSource& source);
 // Throws ContentError naming fileName when the mix would clip (peak above
 // full scale), so a too-loud recipe never reaches the game distorted.
 SoundBuffer RenderSound(const SoundRecipe& recipe, const std::string& fileName);
-
-// Peak (largest magnitude) and RMS of all samples, as fractions of full scale.
-struct Loudness {
-  double peak = 0.0;
-  double rms = 0.0;
-};
-Loudness MeasureLoudness(const SoundBuffer& audio);

@@ -4,7 +4,8 @@
 //   assetgen icon  <palette.txt> <picture.pix> <out.svg>   the desktop icon
 //   assetgen sound <recipe.sfx> <out.WAV>
 //   assetgen music <song.song> <out.WAV>
-//   assetgen stat  <file.WAV>...        prints length, peak and RMS
+//   assetgen stat  <file.WAV>...        prints a table of length, peak,
+//                                       loudness and DC (docs/art.md)
 //
 // A fault in a content file is printed as "file:line: error: ..." and the
 // exit status is 1; nothing is written then.
@@ -13,10 +14,13 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Bmp.h"
 #include "ByteIo.h"
 #include "ContentError.h"
+#include "LoudnessMeter.h"
 #include "Music.h"
 #include "PixelArt.h"
 #include "SoundRecipe.h"
@@ -36,19 +40,45 @@ int Usage() {
   return 2;
 }
 
-double ToDecibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -INFINITY; }
+constexpr const char* kMusicName = "Music.WAV";  // effects are compared with it
 
-int Stat(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i) {
-    const WavInfo wav = DecodeWav(ReadWholeFile(argv[i]));
-    SoundBuffer audio;
-    audio.channels = wav.channels;
-    for (int16_t s : wav.samples) audio.samples.push_back(s / 32768.0f);
-    const Loudness loudness = MeasureLoudness(audio);
-    std::printf("%s: %d ch, %.3f s, peak %.3f (%.1f dBFS), RMS %.3f (%.1f dBFS)\n", argv[i],
-                wav.channels, static_cast<double>(audio.Frames()) / wav.sampleRate, loudness.peak,
-                ToDecibels(loudness.peak), loudness.rms, ToDecibels(loudness.rms));
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// One row of the table; musicLoudness is NAN when no music was measured.
+// A loop's row adds its loudness range and the level step at its seam.
+void PrintRow(const std::string& name, const SoundFigures& f, double musicLoudness) {
+  std::printf("| %s | %.3f | %.1f | %.1f | %.1f |", name.c_str(), f.seconds,
+              Decibels(f.levels.peak), Decibels(f.levels.rms), f.loudness);
+  if (f.loop || std::isnan(musicLoudness)) {
+    std::printf(" |");
+  } else {
+    std::printf(" %+.1f |", f.loudness - musicLoudness);
   }
+  for (double dc : f.levels.dc) std::printf(" %+.4f", dc);
+  if (f.loop) {
+    std::printf(" | %.1f | %+.2f |\n", f.range, f.seam);
+  } else {
+    std::printf(" | | |\n");
+  }
+}
+
+// Measures every file and prints one Markdown table row per file. Loudness
+// is LUFS as the game plays the file: integrated for the music, over the
+// whole sound for an effect; the effects are also given against Music.WAV
+// when it is one of the files.
+int Stat(int argc, char** argv) {
+  std::vector<std::pair<std::string, SoundFigures>> rows;
+  double musicLoudness = NAN;
+  for (int i = 2; i < argc; ++i) {
+    const std::string name = BaseName(argv[i]);
+    rows.emplace_back(name, MeasureSound(DecodeWavSound(ReadWholeFile(argv[i]))));
+    if (name == kMusicName) musicLoudness = rows.back().second.loudness;
+  }
+  std::printf(
+      "| File | Length (s) | Peak (dBFS) | RMS (dBFS) | Loudness (LUFS) | Over the music (LU) "
+      "| DC | Range (LU) | Seam (LU) |\n"
+      "|---|---|---|---|---|---|---|---|---|\n");
+  for (const auto& [name, figures] : rows) PrintRow(name, figures, musicLoudness);
   return 0;
 }
 

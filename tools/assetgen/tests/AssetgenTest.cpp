@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "Bmp.h"
 #include "ByteIo.h"
 #include "ContentError.h"
+#include "LoudnessMeter.h"
 #include "Music.h"
 #include "PixelArt.h"
 #include "SoundRecipe.h"
@@ -254,6 +256,57 @@ TEST(Wav, OutOfRangeSamplesAreLimitedNotWrapped) {
   EXPECT_EQ(info.samples[1], -32767);
 }
 
+// ---------------------------------------------------------------- measures
+
+namespace {
+
+// A sine at level (fraction of full scale) on the given channels; a silent
+// channel of a stereo sound when only the left sounds.
+SoundBuffer Sine(double hz, double level, double seconds, int channels, bool leftOnly = false) {
+  SoundBuffer audio;
+  audio.channels = channels;
+  const size_t frames = static_cast<size_t>(seconds * kSampleRate);
+  for (size_t f = 0; f < frames; ++f) {
+    const float s =
+        static_cast<float>(level * std::sin(2.0 * 3.14159265358979 * hz * f / kSampleRate));
+    for (int c = 0; c < channels; ++c) audio.samples.push_back(leftOnly && c > 0 ? 0.0f : s);
+  }
+  return audio;
+}
+
+}  // namespace
+
+TEST(Meter, LoudnessReadsAsTheGameHearsIt) {
+  // The reference tone: 997 Hz at half scale on both speakers is -6.0 LUFS,
+  // whether the file is stereo or mono (the mixer plays mono on both).
+  EXPECT_NEAR(LoudnessMeter(Sine(997, 0.5, 2, 2)).Integrated(), -6.0, 0.1);
+  EXPECT_NEAR(LoudnessMeter(Sine(997, 0.5, 2, 1)).Integrated(), -6.0, 0.1);
+  EXPECT_NEAR(LoudnessMeter(Sine(997, 0.5, 2, 2, true)).Integrated(), -9.0, 0.1);
+  // K-weighting: deep bass counts for less than the same level at 1 kHz.
+  EXPECT_LT(LoudnessMeter(Sine(40, 0.5, 2, 1)).Integrated(), -8.0);
+
+  // Ten seconds at -6 LUFS, then ten at -26: both count in the range and
+  // over the whole, but the integrated figure gates out what lies more than
+  // 10 LU under the mean.
+  SoundBuffer steps = Sine(997, 0.5, 20, 1);
+  for (size_t i = steps.samples.size() / 2; i < steps.samples.size(); ++i) steps.samples[i] *= 0.1f;
+  const SoundFigures figures = MeasureSound(steps);
+  EXPECT_TRUE(figures.loop);
+  EXPECT_NEAR(figures.loudness, -6.0, 0.1);
+  EXPECT_NEAR(LoudnessMeter(steps).Whole(), -9.0, 0.1);
+  EXPECT_NEAR(figures.range, 20.0, 0.5);
+  EXPECT_NEAR(figures.seam, 20.0, 0.1) << "a loud start after a quiet end";
+  EXPECT_FALSE(MeasureSound(Sine(997, 0.5, 0.2, 1)).loop) << "an effect is not a loop";
+
+  SoundBuffer offset = Sine(100, 0.25, 1, 2);
+  for (size_t i = 0; i < offset.samples.size(); i += 2) offset.samples[i] += 0.1f;
+  const Levels levels = MeasureLevels(offset);
+  ASSERT_EQ(levels.dc.size(), 2u);
+  EXPECT_NEAR(levels.dc[0], 0.1, 1e-3);
+  EXPECT_NEAR(levels.dc[1], 0.0, 1e-3);
+  EXPECT_NEAR(levels.peak, 0.35, 1e-3);
+}
+
 // ---------------------------------------------------------------- sound recipes
 
 TEST(Sound, LengthFollowsTheLastLayerAndStartsAndEndsInSilence) {
@@ -276,7 +329,7 @@ TEST(Sound, LengthFollowsTheLastLayerAndStartsAndEndsInSilence) {
   EXPECT_EQ(audio.Frames(), static_cast<size_t>(std::ceil(0.2 * kSampleRate)));
   EXPECT_LT(std::fabs(audio.samples.front()), 0.01f) << "starts without a click";
   EXPECT_LT(std::fabs(audio.samples.back()), 0.01f) << "ends without a click";
-  const Loudness loudness = MeasureLoudness(audio);
+  const Levels loudness = MeasureLevels(audio);
   EXPECT_GT(loudness.peak, 0.3);
   EXPECT_LE(loudness.peak, 1.0);
   EXPECT_GT(loudness.rms, 0.05);
@@ -367,7 +420,7 @@ TEST(Music, SongLengthIsStepsTimesTheTempoGrid) {
   EXPECT_DOUBLE_EQ(StepSeconds(song), 0.125);
   const SoundBuffer audio = RenderSong(song, "tiny.song");
   EXPECT_EQ(audio.Frames(), static_cast<size_t>(24 * 0.125 * kSampleRate));
-  EXPECT_NEAR(MeasureLoudness(audio).peak, 0.5, 1e-6) << "normalised to the song's peak";
+  EXPECT_NEAR(MeasureLevels(audio).peak, 0.5, 1e-6) << "normalised to the song's peak";
 }
 
 TEST(Music, NotesRingingPastTheEndWrapToTheStart) {

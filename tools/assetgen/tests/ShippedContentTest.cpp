@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LoudnessMeter.h"
 #include "Music.h"
 #include "PixelArt.h"
 #include "SoundRecipe.h"
@@ -28,8 +29,6 @@ constexpr double kEdgeShare = 0.5;          // ...an effect stays under this sha
 constexpr double kEndLevel = 0.02;          // and its very first and last samples near silence
 constexpr double kShortestMusic = 45.0;     // seconds
 constexpr double kMusicPeakLimit = 0.9;     // fraction of full scale
-
-double Decibels(double level) { return 20.0 * std::log10(level); }
 
 // The lines of a data file as the game reads them: whole lines, a final
 // line break adds no empty line, a carriage return before it is dropped.
@@ -133,7 +132,7 @@ TEST(ShippedContent, EveryListedEffectIsShortCleanAndBalanced) {
     ASSERT_GT(audio.Frames(), 0u) << name;
     const double seconds = static_cast<double>(audio.Frames()) / kSampleRate;
     EXPECT_LT(seconds, kLongestEffect) << name;
-    const Loudness loudness = MeasureLoudness(audio);
+    const Levels loudness = MeasureLevels(audio);
     EXPECT_LT(Decibels(loudness.peak), kEffectHeadroomDb) << name;
 
     // No click: the sound fades in and out instead of jumping to or from its level.
@@ -167,7 +166,7 @@ TEST(ShippedContent, TheMusicIsLongEnoughAndLoopsWithoutASeam) {
   const SoundBuffer audio = RenderSong(song, path);
   const double seconds = static_cast<double>(audio.Frames()) / kSampleRate;
   EXPECT_GE(seconds, kShortestMusic);
-  EXPECT_LE(MeasureLoudness(audio).peak, kMusicPeakLimit);
+  EXPECT_LE(MeasureLevels(audio).peak, kMusicPeakLimit);
 
   // Across the loop point, from the last frame to the first, each channel
   // moves no more than it does between 99 in 100 neighbouring frames inside
