@@ -11,7 +11,9 @@ add_library(assetgen_lib STATIC
   ${ASSETGEN_DIR}/LoudnessMeter.cpp
   ${ASSETGEN_DIR}/Music.cpp
   ${ASSETGEN_DIR}/PixelArt.cpp
+  ${ASSETGEN_DIR}/SongParser.cpp
   ${ASSETGEN_DIR}/SoundRecipe.cpp
+  ${ASSETGEN_DIR}/Space.cpp
   ${ASSETGEN_DIR}/Svg.cpp
   ${ASSETGEN_DIR}/Synth.cpp
   ${ASSETGEN_DIR}/TextSource.cpp

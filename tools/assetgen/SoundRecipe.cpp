@@ -6,6 +6,7 @@
 
 #include "ContentError.h"
 #include "LoudnessMeter.h"
+#include "Space.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ SoundBuffer RenderSound(const SoundRecipe& recipe, const std::string& fileName) 
     const size_t start = static_cast<size_t>(std::lround(layer.at * kSampleRate));
     RenderNote(layer.voice, note, audio, start, false);
   }
+  BlockDc(audio, false);
 
   const double peak = MeasureLevels(audio).peak;
   if (peak > 1.0) {

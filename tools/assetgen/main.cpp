@@ -23,6 +23,7 @@
 #include "LoudnessMeter.h"
 #include "Music.h"
 #include "PixelArt.h"
+#include "SongParser.h"
 #include "SoundRecipe.h"
 #include "Svg.h"
 #include "TextSource.h"

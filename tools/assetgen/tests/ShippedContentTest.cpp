@@ -13,6 +13,7 @@
 #include "LoudnessMeter.h"
 #include "Music.h"
 #include "PixelArt.h"
+#include "SongParser.h"
 #include "SoundRecipe.h"
 #include "TextSource.h"
 #include "Wav.h"
