@@ -64,7 +64,8 @@ SoundBuffer Silence(const Song& song, size_t frames) {
   return audio;
 }
 
-// A pitched track: a note sounds from its step until the next step that is not a hold.
+// A pitched track: a note (or a chord) sounds from its step until the next
+// step that is not a hold.
 void RenderInstrument(const Instrument& instrument, const Lane& lane, const StepFrames& frameOf,
                       SoundBuffer& out) {
   const int totalSteps = static_cast<int>(lane.steps.size());
@@ -73,10 +74,12 @@ void RenderInstrument(const Instrument& instrument, const Lane& lane, const Step
     int end = s + 1;
     while (end < totalSteps && lane.steps[end].kind == Step::Kind::Hold) ++end;
     Note note;
-    note.startHz = note.endHz = MidiToHz(lane.steps[s].midi + instrument.transpose);
     note.gate = (frameOf(end) - frameOf(s)) / static_cast<double>(kSampleRate);
     note.gain = lane.gains[s];
-    RenderNote(instrument.voice, note, out, frameOf(s), kLoop);
+    for (int midi : lane.steps[s].midi) {
+      note.startHz = note.endHz = MidiToHz(midi + instrument.transpose);
+      RenderNote(instrument.voice, note, out, frameOf(s), kLoop);
+    }
   }
   AddEcho(out, instrument.echo, kLoop);
 }

@@ -36,7 +36,7 @@ struct Drum {
 struct Step {
   enum class Kind { Rest, Hold, Note, Hits };
   Kind kind = Kind::Rest;
-  int midi = 0;                   // Note: the MIDI note number
+  std::vector<int> midi;          // Note: the MIDI note numbers, one for a note, more for a chord
   std::string hits;               // Hits: the drum keys struck together
   int velocity = kPlainVelocity;  // Note and Hits: 1..9
 };

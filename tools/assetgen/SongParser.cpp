@@ -8,12 +8,24 @@ namespace {
 
 constexpr char kVelocityMark = ':';  // "A4:9", "ks:3": a step's velocity follows
 constexpr char kTogether = '+';      // "melody+beat" in a song line: patterns played together
+constexpr char kChordJoin = '/';     // "A3/C4/E4": the notes of a chord, struck together
 constexpr double kLoudestLevel = 2.0;
 constexpr double kLongestEcho = 2.0;      // seconds
 constexpr double kMostFeedback = 0.9;     // an echo must die away
 constexpr double kLongestReverb = 10.0;   // seconds of decay
 constexpr double kLowestDamping = 200.0;  // Hz
 constexpr double kHighestDamping = kSampleRate / 2.0;
+
+// The pieces of word between separators; "a+" gives "a" and "".
+std::vector<std::string> Pieces(const std::string& word, char separator) {
+  std::vector<std::string> pieces;
+  for (size_t start = 0; start <= word.size();) {
+    const size_t end = std::min(word.find(separator, start), word.size());
+    pieces.push_back(word.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
 
 // Splits "A4:7" into "A4" and velocity 7; a word without a mark keeps the
 // plain velocity.
@@ -37,11 +49,16 @@ Step ParseNoteStep(const TextSource& source, const TextLine& line, const std::st
     step.kind = Step::Kind::Hold;
     return step;
   }
-  if (!ParseNoteName(TakeVelocity(source, line, word, step.velocity), step.midi)) {
-    throw ContentError(source.name, line.number,
-                       "'" + word +
-                           "' is not a note (such as A4, Eb5 or A4:9 with a velocity), '-' "
-                           "(hold) or '.' (rest)");
+  for (const std::string& name :
+       Pieces(TakeVelocity(source, line, word, step.velocity), kChordJoin)) {
+    int midi = 0;
+    if (!ParseNoteName(name, midi)) {
+      throw ContentError(source.name, line.number,
+                         "'" + word +
+                             "' is not a note (such as A4, Eb5, A4:9 with a velocity, or a chord "
+                             "A3/C4/E4), '-' (hold) or '.' (rest)");
+    }
+    step.midi.push_back(midi);
   }
   step.kind = Step::Kind::Note;
   return step;
@@ -325,9 +342,8 @@ class SongParser {
       std::vector<size_t> together;
       std::map<std::string, std::string> trackOwner;  // track -> the pattern that plays it
       const std::string& word = line.words[w];
-      for (size_t start = 0; start <= word.size();) {
-        const size_t end = std::min(word.find(kTogether, start), word.size());
-        const size_t index = FindPattern(line, word.substr(start, end - start));
+      for (const std::string& name : Pieces(word, kTogether)) {
+        const size_t index = FindPattern(line, name);
         const Pattern& pattern = song.patterns[index];
         together.push_back(index);
         const Pattern& first = song.patterns[together.front()];
@@ -345,7 +361,6 @@ class SongParser {
                                    pattern.name + "' play '" + track.first + "'");
           }
         }
-        start = end + 1;
       }
       song.order.push_back(together);
     }

@@ -515,6 +515,15 @@ TEST(Music, VelocityLevelsAndPatternsPlayedTogether) {
   const double faint = RmsBetween(audio, 2.2, 2.8);
   EXPECT_NEAR(accent / plain, (9.0 / 7.0) * 0.75, 0.02) << "velocity 9 on a level of 0.75";
   EXPECT_NEAR(faint / plain, (3.0 / 7.0) * 0.5, 0.02) << "velocity 3 on a level of 0.5";
+
+  const SoundBuffer chord =
+      RenderSong(ParseSong(SplitText("chord.song",
+                                     "tempo 60\nsteps 1\nchannels 1\ninstrument pad\nwave sine\n"
+                                     "pattern p\npad A3/E4 -\nsong p\n")),
+                 "chord.song");
+  EXPECT_GT(Amplitude(chord, MidiToHz(57)), 0.1) << "A3 sounds";
+  EXPECT_NEAR(Amplitude(chord, MidiToHz(64)) / Amplitude(chord, MidiToHz(57)), 1.0, 0.05)
+      << "both notes of the chord sound alike";
 }
 
 TEST(Music, EchoesAndTheRoomRingOnAndAcrossTheLoopPoint) {
@@ -560,6 +569,7 @@ TEST(Music, SongFaultsNameTheFileAndLine) {
                    {"drum k\ndrum s\nlayer\n", 1, "has no 'layer'"},
                    {"instrument a\ninstrument a\n", 2, "already taken"},
                    {"instrument a\npattern p\na A4:0\nsong p\n", 3, "velocity is one digit"},
+                   {"instrument a\npattern p\na A3/H4\nsong p\n", 3, "or a chord"},
                    {"instrument a\npattern p\na A4:x\nsong p\n", 3, "velocity is one digit"},
                    {"instrument a\npattern p\nlevel 3\na A4\nsong p\n", 3, "outside the range"},
                    {"instrument a\necho 0.3 0.5 0.95\n", 2, "'0.95' is outside"},
