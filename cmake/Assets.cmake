@@ -69,8 +69,11 @@ if(ILSMARK_TESTS)
   file(GLOB ASSETGEN_TEST_SOURCES CONFIGURE_DEPENDS ${ASSETGEN_DIR}/tests/*.cpp)
   add_executable(assetgen_tests ${ASSETGEN_TEST_SOURCES})
   target_link_libraries(assetgen_tests PRIVATE assetgen_lib GTest::gtest GTest::gtest_main)
+  # The checks of the shipped sounds read the files the build generated.
+  add_dependencies(assetgen_tests content)
   target_compile_definitions(assetgen_tests PRIVATE
-    ASSETGEN_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+    ASSETGEN_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+    ASSETGEN_ASSETS_DIR="${ASSETS_DIR}")
   gtest_discover_tests(assetgen_tests
     PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)
