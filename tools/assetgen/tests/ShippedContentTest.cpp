@@ -294,8 +294,9 @@ TEST(ShippedContent, TheMusicIsLongAndLoopsWithoutASeam) {
       steps.push_back(
           std::fabs(audio.samples[f * channels + c] - audio.samples[(f - 1) * channels + c]));
     }
-    std::sort(steps.begin(), steps.end());
-    const float typical = steps[steps.size() * 99 / 100];
+    const auto percentile99 = steps.begin() + steps.size() * 99 / 100;
+    std::nth_element(steps.begin(), percentile99, steps.end());
+    const float typical = *percentile99;
     const float seam = std::fabs(audio.samples[c] - audio.samples[(frames - 1) * channels + c]);
     EXPECT_LE(seam, typical) << "channel " << c << " jumps at the loop point";
   }
