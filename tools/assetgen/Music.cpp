@@ -112,10 +112,25 @@ void MixIn(const SoundBuffer& part, double send, SoundBuffer& mix, std::vector<f
 
 double StepSeconds(const Song& song) { return 60.0 / (song.tempo * song.stepsPerBeat); }
 
-int SongSteps(const Song& song) {
+int StepsBefore(const Song& song, size_t index) {
   int steps = 0;
-  for (const std::vector<size_t>& entry : song.order) steps += song.patterns[entry.front()].steps;
+  for (size_t i = 0; i < index; ++i) steps += song.patterns[song.order[i].front()].steps;
   return steps;
+}
+
+int SongSteps(const Song& song) { return StepsBefore(song, song.order.size()); }
+
+std::set<std::string> PartsPlaying(const Song& song, const std::vector<size_t>& entry) {
+  std::set<std::string> playing;
+  for (size_t index : entry) {
+    for (const auto& [track, steps] : song.patterns[index].tracks) {
+      const bool sounds = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
+        return s.kind == Step::Kind::Note || s.kind == Step::Kind::Hits;
+      });
+      if (sounds) playing.insert(track);
+    }
+  }
+  return playing;
 }
 
 SoundBuffer RenderSong(const Song& song, const std::string& fileName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,19 @@ struct Song {
   // The playing order: each entry is one or more patterns (indices into
   // patterns) of the same length played together.
   std::vector<std::vector<size_t>> order;
+  // Where each song line begins in order: a line is a section of the song.
+  std::vector<size_t> sectionStarts;
 };
 
 // Seconds per step at the song's tempo.
 double StepSeconds(const Song& song);
 // Total steps of the song as ordered.
 int SongSteps(const Song& song);
+
+// The parts (instrument names, and "drums") that sound in an entry of the order.
+std::set<std::string> PartsPlaying(const Song& song, const std::vector<size_t>& entry);
+// The steps from the song's start to the start of entry `index` of the order.
+int StepsBefore(const Song& song, size_t index);
 
 // Renders the whole song as one seamless loop: notes, echoes and reverb
 // that ring past the end continue at the start, so playing it on repeat has

@@ -338,6 +338,7 @@ class SongParser {
   // A song line's entries, in order: "a+b" plays patterns a and b together,
   // which must be as long as each other and not share a track.
   void ReadOrder(const TextLine& line) {
+    song.sectionStarts.push_back(song.order.size());
     for (size_t w = 1; w < line.words.size(); ++w) {
       std::vector<size_t> together;
       std::map<std::string, std::string> trackOwner;  // track -> the pattern that plays it

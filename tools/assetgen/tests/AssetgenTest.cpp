@@ -471,6 +471,8 @@ TEST(Music, SongLengthIsStepsTimesTheTempoGrid) {
   const Song song = ParseSong(SplitText("tiny.song", kTinySong));
   EXPECT_EQ(song.order.size(), 3u);
   EXPECT_EQ(SongSteps(song), 24);
+  EXPECT_EQ(song.sectionStarts, (std::vector<size_t>{0, 2})) << "each song line is a section";
+  EXPECT_EQ(StepsBefore(song, 2), 16);
   EXPECT_DOUBLE_EQ(StepSeconds(song), 0.125);
   const SoundBuffer audio = RenderSong(song, "tiny.song");
   EXPECT_EQ(audio.Frames(), static_cast<size_t>(24 * 0.125 * kSampleRate));

@@ -306,18 +306,7 @@ TEST(ShippedContent, TheMusicHasSectionsOfDifferentTextureAndDynamics) {
   const Song song = ParseSong(ReadTextSource(kMusicPath));
   // A texture: which parts play in an entry of the song.
   std::set<std::set<std::string>> textures;
-  for (const std::vector<size_t>& entry : song.order) {
-    std::set<std::string> playing;
-    for (size_t index : entry) {
-      for (const auto& [track, steps] : song.patterns[index].tracks) {
-        const bool sounds = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
-          return s.kind == Step::Kind::Note || s.kind == Step::Kind::Hits;
-        });
-        if (sounds) playing.insert(track);
-      }
-    }
-    textures.insert(playing);
-  }
+  for (const std::vector<size_t>& entry : song.order) textures.insert(PartsPlaying(song, entry));
   EXPECT_GE(textures.size(), kFewestTextures);
   EXPECT_GE(MeasureSound(ShippedMusic()).range, kLeastMusicRangeLu) << "the loop has no dynamics";
 }
