@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -110,12 +111,12 @@ int MixerScaled(int16_t sample, int volume) { return sample * volume / kMixerFul
 
 // The hit started kHitCopies times, a game step apart, at volume.
 std::vector<int> Burst(const std::vector<int16_t>& hit, int volume) {
-  const size_t stepFrames = static_cast<size_t>(std::lround(kStepSeconds * kSampleRate));
-  std::vector<int> burst(hit.size() + (kHitCopies - 1) * stepFrames, 0);
-  for (size_t copy = 0; copy < kHitCopies; ++copy) {
-    for (size_t i = 0; i < hit.size(); ++i) {
-      burst[copy * stepFrames + i] += MixerScaled(hit[i], volume);
-    }
+  const auto startOf = [](int copy) {
+    return static_cast<size_t>(std::lround(copy * kStepSeconds * kSampleRate));
+  };
+  std::vector<int> burst(hit.size() + startOf(kHitCopies - 1), 0);
+  for (int copy = 0; copy < kHitCopies; ++copy) {
+    for (size_t i = 0; i < hit.size(); ++i) burst[startOf(copy) + i] += MixerScaled(hit[i], volume);
   }
   return burst;
 }
@@ -267,8 +268,11 @@ TEST(ShippedContent, AHitRepeatedInEveryStepOfAContactNeverClipsOverTheMusic) {
         }
       }
     }
-    EXPECT_LT(worst, kFullScale) << "at volume " << volume << " the mix peaks at "
-                                 << Decibels(static_cast<double>(worst) / kFullScale) << " dBFS";
+    const double peakDb = Decibels(static_cast<double>(worst) / kFullScale);
+    EXPECT_LT(worst, kFullScale) << "at volume " << volume << " the mix peaks at " << peakDb
+                                 << " dBFS";
+    std::printf("eight hits over the music's loudest second at volume %d peak at %.2f dBFS\n",
+                volume, peakDb);
   }
 }
 
