@@ -6,9 +6,12 @@
 
 namespace {
 
-constexpr char kVelocityMark = ':';  // "A4:9", "ks:3": a step's velocity follows
-constexpr char kTogether = '+';      // "melody+beat" in a song line: patterns played together
-constexpr char kChordJoin = '/';     // "A3/C4/E4": the notes of a chord, struck together
+constexpr char kVelocityMark = ':';     // "A4:9", "ks:3": a step's velocity follows
+constexpr char kTogether = '+';         // "melody+beat" in a song line: patterns played together
+constexpr char kChordJoin = '/';        // "A3/C4/E4": the notes of a chord, struck together
+constexpr double kSlowestTempo = 30.0;  // beats a minute
+constexpr double kFastestTempo = 400.0;
+constexpr double kLowestPeak = 0.05;  // fraction of full scale
 constexpr double kLoudestLevel = 2.0;
 constexpr double kLongestEcho = 2.0;      // seconds
 constexpr double kMostFeedback = 0.9;     // an echo must die away
@@ -231,19 +234,18 @@ class SongParser {
   }
 
   void ReadSetting(const TextLine& line) {
+    static const NumberSetting<Song> kNumbers[] = {
+        {"tempo", &Song::tempo, kSlowestTempo, kFastestTempo},
+        {"peak", &Song::peak, kLowestPeak, 1.0},
+    };
+    if (ParseNumberSetting(source, line, kNumbers, song)) return;
     const std::string& keyword = line.words[0];
-    if (keyword == "tempo") {
-      ExpectArguments(source, line, 1);
-      song.tempo = ParseNumber(source, line, line.words[1], 30.0, 400.0);
-    } else if (keyword == "steps") {
+    if (keyword == "steps") {
       ExpectArguments(source, line, 1);
       song.stepsPerBeat = ParseInteger(source, line, line.words[1], 1, 16);
     } else if (keyword == "channels") {
       ExpectArguments(source, line, 1);
       song.channels = ParseInteger(source, line, line.words[1], 1, 2);
-    } else if (keyword == "peak") {
-      ExpectArguments(source, line, 1);
-      song.peak = ParseNumber(source, line, line.words[1], 0.05, 1.0);
     } else if (keyword == "reverb") {
       ExpectArguments(source, line, 3);
       song.reverb.decay = ParseNumber(source, line, line.words[1], 0.1, kLongestReverb);
