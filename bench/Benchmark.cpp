@@ -40,6 +40,7 @@
 #include "game/FrameTimers.h"
 #include "game/Game.h"
 #include "gfx/TextRenderer.h"
+#include "level/LevelFormat.h"
 
 namespace fs = std::filesystem;
 
@@ -382,24 +383,25 @@ constexpr int kStressColumns = 400;
 constexpr int kStressRows = 60;
 
 void WriteStressLevel(const std::string& path) {
+  using namespace level_format;
   const int columns = kStressColumns, rows = kStressRows;
-  std::vector<std::string> grid(rows, std::string(columns, '.'));
-  for (int c = 0; c < columns; ++c) grid[0][c] = grid[rows - 1][c] = 'W';
-  for (int r = 0; r < rows; ++r) grid[r][0] = grid[r][columns - 1] = 'W';
+  std::vector<std::string> grid(rows, std::string(columns, kAir));
+  for (int c = 0; c < columns; ++c) grid[0][c] = grid[rows - 1][c] = kWall;
+  for (int r = 0; r < rows; ++r) grid[r][0] = grid[r][columns - 1] = kWall;
   std::srand(7);
   for (int i = 0; i < 300; ++i) {  // ledges of walls and platforms
     int r = 3 + std::rand() % (rows - 6), c = 2 + std::rand() % (columns - 12);
-    char code = i % 3 == 0 ? 'W' : 'P';
+    char code = i % 3 == 0 ? kWall : kPlatform;
     for (int k = 0; k < 3 + std::rand() % 6; ++k) grid[r][c + k] = code;
   }
   int coins = 0;
   while (coins < 150) {
     int r = 1 + std::rand() % (rows - 2), c = 1 + std::rand() % (columns - 2);
-    if (grid[r][c] == '.') grid[r][c] = 'C', ++coins;
+    if (grid[r][c] == kAir) grid[r][c] = kCoin, ++coins;
   }
-  grid[1][columns - 3] = grid[2][columns - 3] = grid[2][columns - 2] = 'W';
-  grid[rows - 2][5] = 'S';
-  grid[rows - 2][columns - 3] = 'D';
+  grid[1][columns - 3] = grid[2][columns - 3] = grid[2][columns - 2] = kWall;
+  grid[rows - 2][5] = kStart;
+  grid[rows - 2][columns - 3] = kDoor;
   std::ofstream out(path, std::ios::trunc);
   for (const auto& line : grid) out << line << '\n';
 }
@@ -574,7 +576,7 @@ void RunStress(SDL_Window* window, SDL_Renderer* renderer, int steps,
 
 void RunWorstPath(SDL_Window* window, SDL_Renderer* renderer) {
   GameInstance s(window, renderer, false);
-  s.game->StartLevel("Resources/Data/Level9.txt", kStressColumns, kStressRows);
+  s.game->StartLevel(level_format::LevelPath(9), kStressColumns, kStressRows);
   Level& level = *s.game->level;
   const Stats sealed = SealedGoalSearch(level, 50);
   int worstCol = 0, worstRow = 0;
@@ -616,7 +618,8 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   SDL_Init(SDL_INIT_VIDEO);
   TTF_Init();
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, 0);
+  SDL_Window* window =
+      SDL_CreateWindow("bench", 0, 0, rules::kWindowWidth, rules::kWindowHeight, 0);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   benchRenderer = renderer;
   Clock::UseManual(1000);
@@ -631,7 +634,7 @@ int main(int argc, char** argv) {
   PrintHeader();
   std::vector<Result> results;
   RunLevels(window, renderer, steps, only, results);
-  WriteStressLevel("Resources/Data/Level9.txt");
+  WriteStressLevel(level_format::LevelPath(9));
   if (only.empty() || only == "Stress") RunStress(window, renderer, steps, results);
   if (only.empty() || only == "WorstPath") RunWorstPath(window, renderer);
   if (only.empty() || only == "Menu") RunMenu(window, renderer);

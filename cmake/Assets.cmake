@@ -69,6 +69,8 @@ if(ILSMARK_TESTS)
   file(GLOB ASSETGEN_TEST_SOURCES CONFIGURE_DEPENDS ${ASSETGEN_DIR}/tests/*.cpp)
   add_executable(assetgen_tests ${ASSETGEN_TEST_SOURCES})
   target_link_libraries(assetgen_tests PRIVATE assetgen_lib GTest::gtest GTest::gtest_main)
+  # The game's rules (header only): the sizes the art is held to.
+  target_include_directories(assetgen_tests PRIVATE ${CMAKE_SOURCE_DIR}/src)
   # The checks of the shipped sounds read the files the build generated.
   add_dependencies(assetgen_tests content)
   target_compile_definitions(assetgen_tests PRIVATE

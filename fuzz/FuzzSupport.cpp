@@ -30,15 +30,17 @@ void SetUp() {
   fs::create_directories(folder + "/Resources");
   fs::copy(std::string(ILSMARK_RUN_DIR) + "/Resources/Data", folder + "/Resources/Data",
            fs::copy_options::recursive);
-  // The assets are copied without the font and the music: text opens the
-  // font for every line it draws, which made one input of play take
-  // seconds, and every Audio loads the 4.5 MB music; without them each
-  // fails at once (those paths have tests of their own), and the time goes
-  // to the level, the lists and the save.
+  // The assets are copied without the font, the music and the tile
+  // bitmaps: text opens the font for every line it draws, which made one
+  // input of play take seconds; every Audio loads the music; and every wall
+  // and platform of a cave level gets a texture of its own, thousands per
+  // input. Without them each fails at once (those paths have tests of their
+  // own: a missing tile bitmap draws nothing and blocks as before), and the
+  // time goes to the level's grid, its actors, the lists and the save.
   fs::copy(std::string(ILSMARK_RUN_DIR) + "/Resources/Assets", folder + "/Resources/Assets",
            fs::copy_options::recursive);
-  fs::remove(folder + "/Resources/Assets/DejaVuSans.ttf");
-  fs::remove(folder + "/Resources/Assets/Music.WAV");
+  for (const char* heavy : {"DejaVuSans.ttf", "Music.WAV", "Wall.bmp", "Platform.bmp"})
+    fs::remove(folder + "/Resources/Assets/" + heavy);
   fs::current_path(folder);
   // The game's console lines (a missing font is one per text line drawn)
   // would fill the fuzzer's log; its own reports go to standard error.

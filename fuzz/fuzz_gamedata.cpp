@@ -24,18 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxBytes) return 0;
   fuzz::SetUp();
   fuzz::WriteFile("Resources/Data/GameData.txt", data, size);
-  const char* keys[] = {"Music", "FX", "Level Reached", "Level0 Score", "Level9 Time"};
-  for (const char* key : keys) {
+  const std::string keys[] = {kMusicKey, kEffectsKey, kLevelReachedKey, ScoreKey(0), TimeKey(9)};
+  for (const std::string& key : keys) {
     int value = 12345;
-    ReadValue(key, value);
+    ReadValue(key.c_str(), value);
   }
   const int written = static_cast<int>(size) - 77;
-  WriteValue("Music", written);
+  WriteValue(kMusicKey, written);
   int readBack = -999;
-  ReadValue("Music", readBack);
+  ReadValue(kMusicKey, readBack);
   // When the key is in the file its first value line now holds what was written.
   std::string after = Contents();
-  bool hasKey = after.rfind("Music\n", 0) == 0 || after.find("\nMusic\n") != std::string::npos;
+  const std::string keyLine = std::string(kMusicKey) + "\n";
+  bool hasKey = after.rfind(keyLine, 0) == 0 || after.find("\n" + keyLine) != std::string::npos;
   if (hasKey && readBack != written) std::abort();
   if (!after.empty() && after.back() != '\n') std::abort();
   return 0;

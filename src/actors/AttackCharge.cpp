@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "actors/Player.h"
-
-namespace {
-constexpr int kMaxAmmo = 50;
-}
+#include "base/Rules.h"
 
 AttackCharge::AttackCharge(SDL_Renderer* renderer, Level* level, Player* player, int x, int y)
     : PickupItem(renderer, level, "Resources/Assets/AttackCharge.bmp", player, x, y) {
@@ -14,7 +11,7 @@ AttackCharge::AttackCharge(SDL_Renderer* renderer, Level* level, Player* player,
 }
 
 void AttackCharge::Update() {
-  if (player->ammo >= kMaxAmmo || !TouchesPlayer()) return;
-  player->ammo = std::clamp(player->ammo + value, 0, kMaxAmmo);
+  if (player->ammo >= rules::kMaxAmmo || !TouchesPlayer()) return;
+  player->ammo = std::clamp(player->ammo + value, 0, rules::kMaxAmmo);
   collected = true;
 }

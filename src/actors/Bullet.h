@@ -23,10 +23,10 @@ class Bullet {
   Level* level = nullptr;  // not owned
   float x = 0.0f;
   float y = 0.0f;
-  float speed = 400.0f;          // pixels per second
+  float speed = 0.0f;            // pixels per second
   int direction = kFacingRight;  // a Facing
   int fireTime = 0;              // Clock::Now() milliseconds
   int expiry = 0;                // Clock::Now() milliseconds
-  int lifetime = 5000;           // milliseconds
+  int lifetime = 0;              // milliseconds
   bool dead = false;
 };

@@ -9,9 +9,8 @@
 #include "level/Level.h"
 
 namespace {
-constexpr float kCeilingBounce = -0.25f;  // share of gravity sent downward after a ceiling hit
-constexpr float kRestSpeed = 0.2f;        // pixels per second below which a landing stops dead
-constexpr int kDefaultFrameDelay = 100;   // milliseconds between animation frames
+constexpr float kRestSpeed = 0.2f;       // pixels per second below which a landing stops dead
+constexpr int kDefaultFrameDelay = 100;  // milliseconds between animation frames
 
 // Adds delta to value in double precision and rounds back to single precision.
 float AddDouble(float value, double delta) {
@@ -162,7 +161,7 @@ void Character::ApplyGravity() {
   }
   // Falling: a ceiling hit sends the character down at a fixed speed at once.
   if (!Standing()) {
-    if (headBlocked) verticalSpeed = gravity * kCeilingBounce;
+    if (headBlocked) verticalSpeed = gravity * -rules::kCeilingBounce;
     MoveDown(static_cast<float>(-static_cast<double>(verticalSpeed) * deltaSeconds), false);
     return;
   }

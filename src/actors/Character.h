@@ -61,7 +61,7 @@ class Character {
   std::vector<std::unique_ptr<Sprite>> frames;  // never empty
   int facing = kFacingRight;                    // a Facing
   int nextFrameTime = 0;                        // Clock::Now() milliseconds
-  int frameDelay = 100;                         // milliseconds between frames
+  int frameDelay = 0;                           // milliseconds between frames
   unsigned frameIndex = 0;
   float leftSpeed = 0.0f;      // pixels to travel left in this step
   float rightSpeed = 0.0f;     // pixels to travel right in this step

@@ -32,7 +32,7 @@ void Door::Enter() {
   }
   if (menu->levelReached < next) {
     menu->levelReached = next;
-    WriteValue("Level Reached", menu->levelReached);
+    WriteValue(kLevelReachedKey, menu->levelReached);
   }
   menu->levelChoice = next;
   // Starting the next level releases this door, its level and the player.

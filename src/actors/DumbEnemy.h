@@ -10,5 +10,5 @@ class DumbEnemy : public Enemy {
   void Update() override;
 
   float turnTimer = 0.0f;     // seconds since the last random choice
-  float turnInterval = 4.0f;  // seconds until the next choice
+  float turnInterval = 0.0f;  // seconds until the next choice
 };

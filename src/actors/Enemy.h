@@ -20,6 +20,6 @@ class Enemy : public Character {
   void Walk();
 
   Player* target = nullptr;  // not owned; null once the player is dead
-  int damage = 10;
-  float speed = 0.0f;  // pixels per second
+  int damage = 0;            // health taken per touch
+  float speed = 0.0f;        // pixels per second
 };

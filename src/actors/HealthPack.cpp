@@ -3,8 +3,6 @@
 #include "actors/Player.h"
 #include "base/Rules.h"
 
-namespace {}
-
 HealthPack::HealthPack(SDL_Renderer* renderer, Level* level, Player* player, int x, int y)
     : PickupItem(renderer, level, "Resources/Assets/HealthPack.bmp", player, x, y) {
   kind = kHealthPackKind;

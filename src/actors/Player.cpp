@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int kStartAmmo = 10;
-constexpr int kMaxAmmo = 50;
 constexpr int kShotDelay = 200;        // milliseconds between shots
 constexpr float kMuzzleHeight = 0.4f;  // share of the frame height where bullets leave
 constexpr int kHudPoints = 24;
@@ -52,7 +51,7 @@ void Player::Update() {
   char line[64];
   std::snprintf(line, sizeof line, "%i gold", gold);
   game->text->DrawText(line, kHudPoints, healthBar->goldTextX, healthBar->goldTextY);
-  std::snprintf(line, sizeof line, "Ammo: %i / %i", ammo, kMaxAmmo);
+  std::snprintf(line, sizeof line, "Ammo: %i / %i", ammo, rules::kMaxAmmo);
   game->text->DrawText(line, kHudPoints, healthBar->ammoTextX, healthBar->ammoTextY);
 }
 
@@ -107,7 +106,7 @@ void Player::Shoot() {
     x0 = static_cast<int>(static_cast<float>(frame->width) + x);
   }
   game->AddBullet(std::make_unique<Bullet>(renderer, level, facing, x0, y0));
-  ammo = std::clamp(ammo - 1, 0, kMaxAmmo);
+  ammo = std::clamp(ammo - 1, 0, rules::kMaxAmmo);
   nextShotTime = Clock::Now() + shotDelay;
 }
 

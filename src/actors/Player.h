@@ -31,9 +31,9 @@ class Player : public Character {
   int invulnerableUntil = 0;            // Clock::Now() milliseconds
   float invulnerabilityTime = 1000.0f;  // milliseconds
   int gold = 0;
-  int ammo = 10;
+  int ammo = 0;
   int weapon = 1;
   int nextShotTime = 0;  // Clock::Now() milliseconds
-  int shotDelay = 200;   // milliseconds
+  int shotDelay = 0;     // milliseconds
   std::unique_ptr<HealthBar> healthBar;
 };

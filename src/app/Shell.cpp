@@ -7,16 +7,12 @@
 #include <ctime>
 
 #include "app/Input.h"
+#include "base/Rules.h"
 #include "frontend/GameData.h"
 #include "frontend/Menu.h"
 #include "game/Game.h"
 
 namespace {
-const char* const kWindowTitle = "Ilsmark - Quorvane";
-constexpr int kWindowLeft = 250;  // screen pixels; the window is not centred
-constexpr int kWindowTop = 50;
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
 constexpr int kMenuFrameDelay = 16;  // milliseconds of sleep per menu frame
 
 // A start-up failure is shown on the console and waits for the player to see it.
@@ -39,8 +35,8 @@ Shell::Shell() {
   TTF_Init();
 
   // --- Window and renderer.
-  window = SDL_CreateWindow(kWindowTitle, kWindowLeft, kWindowTop, kWindowWidth, kWindowHeight,
-                            SDL_WINDOW_SHOWN);
+  window = SDL_CreateWindow(rules::kWindowTitle, rules::kWindowLeft, rules::kWindowTop,
+                            rules::kWindowWidth, rules::kWindowHeight, SDL_WINDOW_SHOWN);
   if (!window) ReportStartupFailure("Window initialisation failed: %s\n");
   renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) ReportStartupFailure("Renderer initialisation failed: %s\n");

@@ -28,5 +28,3 @@ void Clock::UseManual(int startMs) {
 void Clock::Advance(int ms) { manualNow += ms; }
 
 void Clock::UseWall() { manual = false; }
-
-bool Clock::IsManual() { return manual; }

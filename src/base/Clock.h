@@ -13,6 +13,4 @@ class Clock {
   static void Advance(int ms);
   // Returns to the monotonic wall clock.
   static void UseWall();
-  // True while the manual clock is in use.
-  static bool IsManual();
 };

@@ -276,6 +276,10 @@ void RemoveLeftoverTemporaries() {
   for (const fs::path& leftover : leftovers) fs::remove(leftover, ignored);
 }
 
+std::string ScoreKey(int level) { return "Level" + IntToText(level) + " Score"; }
+
+std::string TimeKey(int level) { return "Level" + IntToText(level) + " Time"; }
+
 std::string IntToText(int value) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%d", value);

@@ -5,6 +5,16 @@
 // The save file "Resources/Data/GameData.txt": key line, value line, pairs.
 // Every call opens, scans and closes the file; nothing is cached.
 
+// The save's keys: the two volumes, the highest level offered, and each
+// level's records (levels numbered 0 to 9, as in the level files).
+constexpr const char* kMusicKey = "Music";
+constexpr const char* kEffectsKey = "FX";
+constexpr const char* kLevelReachedKey = "Level Reached";
+// "Level<n> Score": level n's best score, the gold held at the door.
+std::string ScoreKey(int level);
+// "Level<n> Time": level n's best time, whole seconds.
+std::string TimeKey(int level);
+
 // The values of fields the save has not filled yet: the menu starts with the
 // first three; the records are put into a fresh integer before each read.
 constexpr int kDefaultMusic = 100;       // volume, 0-100

@@ -11,6 +11,7 @@
 #include "game/FrameTimers.h"
 #include "game/Game.h"
 #include "gfx/TextRenderer.h"
+#include "level/LevelFormat.h"
 
 namespace {
 constexpr int kMaxVolume = 100;
@@ -47,8 +48,8 @@ Menu::Menu(SDL_Window* window, SDL_Renderer* renderer, Input* input, TextRendere
 void Menu::LoadVolumes() {
   // A missing key leaves the volume as it is; a damaged save must not pass
   // a volume the mixer would misread.
-  ReadValue("Music", musicVolume);
-  ReadValue("FX", effectsVolume);
+  ReadValue(kMusicKey, musicVolume);
+  ReadValue(kEffectsKey, effectsVolume);
   musicVolume = std::clamp(musicVolume, 0, kMaxVolume);
   effectsVolume = std::clamp(effectsVolume, 0, kMaxVolume);
 }
@@ -72,7 +73,7 @@ void Menu::MainMenu() {
       case kStartRow:
         // A missing key keeps the levels unlocked in this session; a damaged
         // save must not offer a level file that does not exist.
-        ReadValue("Level Reached", levelReached);
+        ReadValue(kLevelReachedKey, levelReached);
         levelReached = std::clamp(levelReached, 0, rules::kLastLevel);
         levelChoice = levelReached;
         screen = kLevelSelect;
@@ -91,14 +92,11 @@ void Menu::MainMenu() {
 }
 
 void Menu::DrawRecords() {
-  char key[32];
   char line[48];
   int score = kDefaultScore;
-  std::snprintf(key, sizeof key, "Level%i Score", levelChoice);
-  ReadValue(key, score);
+  ReadValue(ScoreKey(levelChoice).c_str(), score);
   int time = kDefaultTime;
-  std::snprintf(key, sizeof key, "Level%i Time", levelChoice);
-  ReadValue(key, time);
+  ReadValue(TimeKey(levelChoice).c_str(), time);
   std::snprintf(line, sizeof line, "High Score: %i", score);
   text->DrawText(line, kRecordPoints, kRecordsLeft, kTitleTop);
   std::snprintf(line, sizeof line, "Best Time: %i", time);
@@ -133,8 +131,7 @@ void Menu::LevelSelect() {
 }
 
 void Menu::LaunchLevel() {
-  char path[40];
-  std::snprintf(path, sizeof path, "Resources/Data/Level%i.txt", levelChoice);
+  const std::string path = level_format::LevelPath(levelChoice);
   LineReader reader(path);
   std::string line;
   int width = 0;
@@ -164,8 +161,8 @@ void Menu::Options() {
   } else if (input->right) {
     if (volume + 1 <= kMaxVolume) volume += 1;
   } else if (input->keyX) {
-    WriteValue("Music", musicVolume);
-    WriteValue("FX", effectsVolume);
+    WriteValue(kMusicKey, musicVolume);
+    WriteValue(kEffectsKey, effectsVolume);
     if (audio) audio->SetVolumes(musicVolume, effectsVolume);
     screen = kMainMenu;
   }

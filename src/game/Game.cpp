@@ -17,6 +17,7 @@
 #include "frontend/Menu.h"
 #include "game/FrameTimers.h"
 #include "gfx/TextRenderer.h"
+#include "level/LevelFormat.h"
 
 namespace {
 constexpr int kWarmupSteps = 2;          // the second step after a start is the first to move
@@ -209,7 +210,7 @@ void Game::UpdateBullets() {
         int row = static_cast<int>(bullet.y) / level->tileSize;
         bool insideGrid =
             bullet.x >= 0.0f && bullet.y >= 0.0f && row < level->rows && column < level->columns;
-        if (!insideGrid || level->Cell(column, row) == 'W') {
+        if (!insideGrid || level->Cell(column, row) == level_format::kWall) {
           bullet.dead = true;
         } else if (bullet.direction == kFacingLeft) {
           bullet.x =
@@ -276,17 +277,16 @@ void Game::EndLevel(bool toMenu) {
 
 void Game::SaveResults() {
   if (!player || !menu) return;
-  char key[32];
-  std::snprintf(key, sizeof key, "Level%i Score", menu->levelChoice);
+  const std::string scoreKey = ScoreKey(menu->levelChoice);
   int storedScore = kDefaultScore;
-  ReadValue(key, storedScore);
-  if (storedScore < player->gold) WriteValue(key, player->gold);
+  ReadValue(scoreKey.c_str(), storedScore);
+  if (storedScore < player->gold) WriteValue(scoreKey.c_str(), player->gold);
 
-  std::snprintf(key, sizeof key, "Level%i Time", menu->levelChoice);
+  const std::string timeKey = TimeKey(menu->levelChoice);
   int time = static_cast<int>(levelTime);
   int storedTime = kDefaultTime;
-  ReadValue(key, storedTime);
-  if (storedTime > time) WriteValue(key, time);
+  ReadValue(timeKey.c_str(), storedTime);
+  if (storedTime > time) WriteValue(timeKey.c_str(), time);
 }
 
 void Game::SpawnEnemy(int x, int y) {

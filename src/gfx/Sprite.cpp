@@ -53,6 +53,22 @@ Sprite::Sprite(SDL_Renderer* renderer, const std::string& path) : renderer(rende
     std::printf("%s\n", SDL_GetError());
     return;
   }
+  Finish(path);
+}
+
+Sprite::Sprite(SDL_Renderer* renderer, const Sprite& original, const std::string& path)
+    : renderer(renderer) {
+  if (!original.surface) return;
+  surface = SDL_DuplicateSurface(original.surface);
+  if (!surface) {
+    std::printf("Surface for bitmap '%s' not loaded!\n", path.c_str());
+    std::printf("%s\n", SDL_GetError());
+    return;
+  }
+  Finish(path);
+}
+
+void Sprite::Finish(const std::string& path) {
   Uint32 key = SDL_MapRGB(surface->format, kKeyRed, kKeyGreen, kKeyBlue);
   SDL_SetColorKey(surface, SDL_TRUE, key);
   texture = SDL_CreateTextureFromSurface(renderer, surface);

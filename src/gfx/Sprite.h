@@ -11,6 +11,11 @@ class Sprite {
  public:
   // Loads the BMP at path (relative to the working directory).
   Sprite(SDL_Renderer* renderer, const std::string& path);
+  // A sprite of its own with a copy of original's bitmap, as if loaded again
+  // from path (the name its messages give): the same pixels, colour key and
+  // size, without reading the file. A copy of a sprite whose bitmap failed to
+  // load has none either, and says nothing more.
+  Sprite(SDL_Renderer* renderer, const Sprite& original, const std::string& path);
   // Destroys the texture and frees the surface; the renderer is untouched.
   ~Sprite();
   Sprite(const Sprite&) = delete;
@@ -21,11 +26,15 @@ class Sprite {
   // As Draw when facingRight, else mirrored left to right in the same rectangle.
   void DrawFacing(bool facingRight, int x, int y);
 
-  SDL_Surface* surface = nullptr;   // owned; null when loading failed
-  SDL_Texture* texture = nullptr;   // owned; null when loading failed
-  SDL_Renderer* renderer = nullptr; // not owned
-  int width = 0;                    // pixels
-  int height = 0;                   // pixels
-  int x = 0;                        // placement kept by owners that stay put
+  SDL_Surface* surface = nullptr;    // owned; null when loading failed
+  SDL_Texture* texture = nullptr;    // owned; null when loading failed
+  SDL_Renderer* renderer = nullptr;  // not owned
+  int width = 0;                     // pixels
+  int height = 0;                    // pixels
+  int x = 0;                         // placement kept by owners that stay put
   int y = 0;
+
+ private:
+  // Keys the surface's magenta, makes the texture and takes the size.
+  void Finish(const std::string& path);
 };

@@ -10,15 +10,13 @@
 #include "base/Rules.h"
 #include "game/Game.h"
 #include "gfx/TextRenderer.h"
+#include "level/LevelFormat.h"
 
 namespace {
 constexpr int kExitMessagePoints = 12;  // point size of the coins message
-// The largest grid a level may have: every cell is a path cell, and every
-// wall or platform loads its own tile, so a vast grid would take minutes to
-// build and gigabytes to hold. Shipped levels are a few thousand cells.
-constexpr long long kMaxCells = 250000;
-constexpr char kWall = 'W';
-constexpr char kPlatform = 'P';
+const char* const kWallBitmap = "Resources/Assets/Wall.bmp";
+const char* const kPlatformBitmap = "Resources/Assets/Platform.bmp";
+using namespace level_format;
 }  // namespace
 
 Level::Level(SDL_Window* window, SDL_Renderer* renderer, const std::string& path, int columns,
@@ -158,15 +156,13 @@ void Level::CheckExit() {
   float t = static_cast<float>(tileSize);
   bool inDoorCell = static_cast<int>(door->x / t) == static_cast<int>(player.x / t) &&
                     static_cast<int>(door->y / t) == static_cast<int>(player.y / t);
-  if (static_cast<float>(player.gold) >=
-      static_cast<float>(coinCount * rules::kGoldPerCoin) * rules::kExitShare) {
+  const rules::DoorAnswer answer = rules::AskDoor(coinCount, player.gold);
+  if (answer.opens) {
     if (inDoorCell) door->Enter();
     return;
   }
-  int held = player.gold > 0 ? player.gold / rules::kGoldPerCoin : 0;
-  int missing = (coinCount + 1) / 2 - held;
   char message[64];
-  std::snprintf(message, sizeof message, "You need %i coins to exit", missing);
+  std::snprintf(message, sizeof message, "You need %i coins to exit", answer.coinsMissing);
   game->text->DrawText(message, kExitMessagePoints, static_cast<int>(door->x - cameraX),
                        static_cast<int>(door->y - cameraY));
 }
@@ -181,6 +177,17 @@ void Level::Build() {
   const size_t cells = static_cast<size_t>(rows > 0 ? rows : 0) * (columns > 0 ? columns : 0);
   nodes.reserve(cells);
   cellTiles.assign(cells, -1);
+  // Each tile owns a sprite of its own, as if it had loaded its bitmap; the
+  // file is read and decoded once per level (on the first tile that needs
+  // it) and every tile gets a copy, which is far quicker than thousands of
+  // reads of the same file.
+  const std::string paths[2] = {kWallBitmap, kPlatformBitmap};
+  std::unique_ptr<Sprite> decoded[2];
+  auto tileSprite = [&](char code) {
+    const int kind = code == kWall ? 0 : 1;
+    if (!decoded[kind]) decoded[kind] = std::make_unique<Sprite>(renderer, paths[kind]);
+    return std::make_unique<Sprite>(renderer, *decoded[kind], paths[kind]);
+  };
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       PathNode node;
@@ -190,9 +197,7 @@ void Level::Build() {
       switch (ch) {
         case kWall:
         case kPlatform: {
-          auto tile =
-              std::make_unique<Sprite>(renderer, ch == kWall ? "Resources/Assets/Wall.bmp"
-                                                             : "Resources/Assets/Platform.bmp");
+          auto tile = tileSprite(ch);
           tile->x = c * t;
           tile->y = r * t;
           widestTile = std::max(widestTile, tile->width);
@@ -202,21 +207,21 @@ void Level::Build() {
           node.blocked = true;
           break;
         }
-        case 'S':
+        case kStart:
           startX = c * t;
           startY = r * t;
           break;
-        case 'E':
+        case kEnemy:
           game->SpawnEnemy(c * t, r * t);
           break;
-        case 'I':
+        case kItem:
           game->SpawnPickup(false, c * t, r * t);
           break;
-        case 'C':
+        case kCoin:
           coinCount = coinCount + 1;
           game->SpawnPickup(true, c * t, r * t);
           break;
-        case 'D':
+        case kDoor:
           // A later door cell replaces an earlier one, which is released now.
           door = std::make_unique<Door>(renderer, game, game->menu, this, game->player.get(), c * t,
                                         r * t);
@@ -240,6 +245,6 @@ std::string Level::Unplayable() const {
   }
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
-      if (Cell(c, r) == 'S') return "";
-  return "the level has no start cell 'S'";
+      if (Cell(c, r) == kStart) return "";
+  return std::string("the level has no start cell '") + kStart + "'";
 }

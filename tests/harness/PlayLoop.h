@@ -97,7 +97,7 @@ inline testing::AssertionResult OnlyLevel0RecordsChanged(const std::string& befo
   for (size_t i = 0; i < old.size(); ++i) {
     if (old[i] == now[i]) continue;
     const std::string key = i > 0 ? old[i - 1] : "";
-    if (key != "Level Reached" && key != "Level0 Score" && key != "Level0 Time")
+    if (key != kLevelReachedKey && key != ScoreKey(0) && key != TimeKey(0))
       return testing::AssertionFailure()
              << "line " << i + 1 << " changed from \"" << old[i] << "\" to \"" << now[i] << "\"";
   }

@@ -2,12 +2,13 @@
 
 #include <SDL_ttf.h>
 
+#include "base/Rules.h"
 #include "harness/Harness.h"
 
 namespace harness {
 namespace {
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
+constexpr int kWindowWidth = rules::kWindowWidth;
+constexpr int kWindowHeight = rules::kWindowHeight;
 }  // namespace
 
 Frame::Frame() : pixels(kWindowWidth * kWindowHeight) {

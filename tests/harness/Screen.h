@@ -13,7 +13,7 @@ namespace harness {
 class Frame {
  public:
   Frame();
-  // The pixel at window position (x, y) as 0xRRGGBB.
+  // The pixel at window position (x, y) as 0xRRGGBB (see Rgb).
   Uint32 At(int x, int y) const;
   // True when any pixel of the w x h box at (x, y) is not black.
   bool Lit(int x, int y, int w, int h) const;
@@ -21,6 +21,11 @@ class Frame {
  private:
   std::vector<Uint32> pixels;
 };
+
+// A colour as 0xRRGGBB, the way Frame::At reads a pixel.
+inline Uint32 Rgb(SDL_Color colour) {
+  return (Uint32{colour.r} << 16) | (Uint32{colour.g} << 8) | colour.b;
+}
 
 // Succeeds when frame shows line in white at points with its top-left corner
 // at (x, y): the pixels there equal the line rendered alone on black with the

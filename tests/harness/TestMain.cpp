@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/Clock.h"
+#include "base/Rules.h"
 #include "harness/Harness.h"
 
 namespace harness {
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
   TTF_Init();
-  harness::gWindow = SDL_CreateWindow("Ilsmark - Quorvane", 250, 50, 1280, 720, SDL_WINDOW_SHOWN);
+  harness::gWindow = SDL_CreateWindow(rules::kWindowTitle, rules::kWindowLeft, rules::kWindowTop,
+                                      rules::kWindowWidth, rules::kWindowHeight, SDL_WINDOW_SHOWN);
   harness::gRenderer = SDL_CreateRenderer(harness::gWindow, -1, SDL_RENDERER_SOFTWARE);
   if (!harness::gWindow || !harness::gRenderer) {
     std::fprintf(stderr, "test harness: no window or renderer: %s\n", SDL_GetError());

@@ -14,6 +14,7 @@
 #include "base/Rules.h"
 #include "frontend/GameData.h"
 #include "harness/PlayLoop.h"
+#include "harness/TestContent.h"
 
 namespace {
 using harness::GameSession;
@@ -22,12 +23,6 @@ using harness::Tap;
 constexpr int kGameOverSteps = 10000 / rules::kStepMs + 10;  // a little over ten seconds
 const char* const kLevel0 = "Resources/Data/Level0.txt";
 const std::string kGoodLevel = "WWWWWWWWWW\nWS.......W\nWWWWWWWWWW\n";
-
-std::string Join(const std::vector<std::string>& rows, const char* end = "\n") {
-  std::string text;
-  for (const std::string& row : rows) text += row + end;
-  return text;
-}
 
 // A grid of columns x rows closed by walls, with the start near the bottom left.
 std::string WalledGrid(int columns, int rows) {
@@ -62,6 +57,13 @@ struct AtLevelSelect {
     harness::CaptureStdout out;
     Tap(session, SDLK_z);
     return out.Text();
+  }
+  // Writes grid as level 0 and launches it: succeeds when it is played.
+  testing::AssertionResult Plays(const std::string& grid) {
+    session.WriteLevel(0, grid);
+    Launch();
+    if (session.playing == 1) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the level is not played";
   }
   // Escape during play: the level select shows again, the save is untouched.
   void ExpectEscapeBackToTheMenu(bool saveUnchanged = true) {
@@ -159,9 +161,7 @@ TEST(BadLevelFiles, TheLargestLevelAllowedPlays) {
 
 TEST(BadLevelFiles, OneLineLevelDropsThePlayerOutAndGameOverEndsInTheMenu) {
   AtLevelSelect at;
-  at.session.WriteLevel(0, "W.S.W");
-  at.Launch();
-  ASSERT_EQ(at.session.playing, 1) << "a one-line level with a start is played";
+  ASSERT_TRUE(at.Plays("W.S.W")) << "a one-line level with a start is played";
   at.session.Steps(20);
   EXPECT_TRUE(at.session.game.player == nullptr) << "with no floor the player falls out and dies";
   EXPECT_TRUE(at.session.game.level != nullptr) << "game over shows in the level";
@@ -188,7 +188,7 @@ TEST(BadLevelFiles, CarriageReturnLineFeedLevelPlaysExactlyAsItsLineFeedTwin) {
   };
   auto play = [&](const char* end) {
     AtLevelSelect at(5);
-    at.session.WriteLevel(0, Join(grid, end));
+    at.session.WriteLevel(0, harness::LevelText(grid, end));
     at.Launch();
     Outcome outcome;
     EXPECT_EQ(at.session.playing, 1);
@@ -221,14 +221,12 @@ TEST(BadLevelFiles, CarriageReturnLineFeedLevelPlaysExactlyAsItsLineFeedTwin) {
 
 TEST(BadLevelFiles, RaggedLinesReadTheirMissingCellsAsEmpty) {
   AtLevelSelect at;
-  at.session.WriteLevel(0, Join({
-                               "WWWWWWWWWWWWWWWW",           // the first line: 16 columns
-                               "W..............W",           //
-                               "WS.....",                    // shorter: open on the right
-                               "WWWWWWWWWWWWWWWWWWWWWWWWW",  // longer than the first
-                           }));
-  at.Launch();
-  ASSERT_EQ(at.session.playing, 1);
+  ASSERT_TRUE(at.Plays(harness::LevelText({
+      "WWWWWWWWWWWWWWWW",           // the first line: 16 columns
+      "W..............W",           //
+      "WS.....",                    // shorter: open on the right
+      "WWWWWWWWWWWWWWWWWWWWWWWWW",  // longer than the first
+  })));
   EXPECT_EQ(at.session.game.level->columns, 16);
   float furthest = 0.0f;
   at.session.Press(SDLK_RIGHT);
@@ -248,9 +246,7 @@ TEST(BadLevelFiles, NoDoorOrSeveralStartsAndDoors) {
   {
     SCOPED_TRACE("no door");
     AtLevelSelect at;
-    at.session.WriteLevel(0, "WWWWWWWW\nWS.C...W\nWWWWWWWW\n");
-    at.Launch();
-    ASSERT_EQ(at.session.playing, 1);
+    ASSERT_TRUE(at.Plays("WWWWWWWW\nWS.C...W\nWWWWWWWW\n"));
     EXPECT_TRUE(at.session.game.level->door == nullptr);
     const Level* level = at.session.game.level.get();
     at.Hold(SDLK_RIGHT, 300);
@@ -263,10 +259,8 @@ TEST(BadLevelFiles, NoDoorOrSeveralStartsAndDoors) {
     SCOPED_TRACE("two starts, two doors");
     AtLevelSelect at;
     // Starts in columns 1 and 7, doors in columns 3 and 11, a coin in column 5.
-    at.session.WriteLevel(0, "WWWWWWWWWWWWW\nWS.D.C.S...DW\nWWWWWWWWWWWWW\n");
     at.session.WriteLevel(1, kGoodLevel);
-    at.Launch();
-    ASSERT_EQ(at.session.playing, 1);
+    ASSERT_TRUE(at.Plays("WWWWWWWWWWWWW\nWS.D.C.S...DW\nWWWWWWWWWWWWW\n"));
     ASSERT_TRUE(at.session.game.player != nullptr);
     EXPECT_FLOAT_EQ(at.session.game.player->x, 7.0f * rules::kTileSize) << "the last start counts";
     const Level* level = at.session.game.level.get();
@@ -281,7 +275,7 @@ TEST(BadLevelFiles, NoDoorOrSeveralStartsAndDoors) {
     EXPECT_EQ(at.session.menu.levelChoice, 1) << "the last door leads to the next level";
     EXPECT_EQ(at.session.playing, 1);
     int reached = -1;
-    ReadValue("Level Reached", reached);
+    ReadValue(kLevelReachedKey, reached);
     EXPECT_EQ(reached, 1);
     at.ExpectEscapeBackToTheMenu(false);
   }
@@ -289,7 +283,7 @@ TEST(BadLevelFiles, NoDoorOrSeveralStartsAndDoors) {
 
 TEST(BadLevelFiles, WithoutBorderWallsCharactersFallOutAndBulletsLeaveTheGrid) {
   // No walls around: open at the top, on both sides and at the bottom right.
-  const std::string open = Join({
+  const std::string open = harness::LevelText({
       "...........",  //
       "...S.......",  //
       "WWWWWWWW...",  //
@@ -297,9 +291,7 @@ TEST(BadLevelFiles, WithoutBorderWallsCharactersFallOutAndBulletsLeaveTheGrid) {
   {
     SCOPED_TRACE("bullets to the left and to the right");
     AtLevelSelect at;
-    at.session.WriteLevel(0, open);
-    at.Launch();
-    ASSERT_EQ(at.session.playing, 1);
+    ASSERT_TRUE(at.Plays(open));
     at.session.Steps(20);
     size_t most = 0;
     for (SDL_Keycode direction : {SDLK_LEFT, SDLK_RIGHT}) {
@@ -320,9 +312,7 @@ TEST(BadLevelFiles, WithoutBorderWallsCharactersFallOutAndBulletsLeaveTheGrid) {
   {
     SCOPED_TRACE("the player runs off the floor and falls out");
     AtLevelSelect at;
-    at.session.WriteLevel(0, open);
-    at.Launch();
-    ASSERT_EQ(at.session.playing, 1);
+    ASSERT_TRUE(at.Plays(open));
     at.Hold(SDLK_RIGHT, 400);
     EXPECT_TRUE(at.session.game.player == nullptr) << "falling out of the bottom kills";
     at.session.Steps(kGameOverSteps);
@@ -332,9 +322,7 @@ TEST(BadLevelFiles, WithoutBorderWallsCharactersFallOutAndBulletsLeaveTheGrid) {
   {
     SCOPED_TRACE("the player jumps out of the top");
     AtLevelSelect at;
-    at.session.WriteLevel(0, open);
-    at.Launch();
-    ASSERT_EQ(at.session.playing, 1);
+    ASSERT_TRUE(at.Plays(open));
     at.session.Steps(20);
     at.Hold(SDLK_z, 1);
     at.session.Steps(100);
@@ -346,9 +334,8 @@ TEST(BadLevelFiles, WithoutBorderWallsCharactersFallOutAndBulletsLeaveTheGrid) {
   for (unsigned seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE("enemies, seed " + std::to_string(seed));
     AtLevelSelect at(seed);
-    at.session.WriteLevel(0, Join({"...........EE.", "...S........E.", "WWWWWWWW......"}));
-    at.Launch();
-    ASSERT_EQ(at.session.playing, 1);
+    ASSERT_TRUE(
+        at.Plays(harness::LevelText({"...........EE.", "...S........E.", "WWWWWWWW......"})));
     ASSERT_EQ(at.session.game.enemies.size(), 3u);
     at.session.Steps(250);
     for (const auto& enemy : at.session.game.enemies)
@@ -365,9 +352,7 @@ TEST(BadLevelFiles, NulAndOtherBinaryBytesAreEmptyCells) {
   middle += std::string(1, '\0') + "\x01\x7f\x80\xff\t\r\x1b" + std::string(1, '\0') + "...W";
   const std::string wall(middle.size(), 'W');
   AtLevelSelect at;
-  at.session.WriteLevel(0, wall + "\n" + std::string(middle) + "\n" + wall + "\n");
-  at.Launch();
-  ASSERT_EQ(at.session.playing, 1);
+  ASSERT_TRUE(at.Plays(wall + "\n" + std::string(middle) + "\n" + wall + "\n"));
   EXPECT_EQ(at.session.game.level->columns, static_cast<int>(middle.size()))
       << "the width counts every byte of the first line";
   EXPECT_EQ(at.session.game.level->tiles.size(), 2 * wall.size() + 2)

@@ -85,7 +85,7 @@ TEST(BadSave, DamagedSavesNeitherStopPlayNorLoseWhatTheyHold) {
     } else {
       EXPECT_EQ(LineCount(after), LineCount(c.save)) << "a line was lost or added:\n" << after;
       int music = -1;
-      ReadValue("Music", music);
+      ReadValue(kMusicKey, music);
       EXPECT_GE(music, 0) << "the stored music volume reads back as a volume";
       EXPECT_LE(music, 100);
     }

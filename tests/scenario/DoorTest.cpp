@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 using harness::Cell;
 using harness::GameSession;
 using harness::Room;
-using harness::WriteBitmap;
 constexpr int kColumns = 42;
 constexpr int kRows = 10;
 constexpr int kFloorRow = kRows - 2;  // the row the player stands in
@@ -40,22 +39,9 @@ std::string EmptyLevel(int startColumn) {
   return Room(kColumns, kRows, {{startColumn, kFloorRow, 'S'}});
 }
 
-void UseTestArt(GameSession& session) {
-  const std::string assets = harness::UseOwnAssets(session.folder);
-  WriteBitmap(assets + "/PlayerStand.bmp", 24, 30, SDL_Color{40, 200, 60, 255});
-  WriteBitmap(assets + "/Wall.bmp", rules::kTileSize, rules::kTileSize,
-              SDL_Color{120, 80, 40, 255});
-  WriteBitmap(assets + "/Coin.bmp", 16, 16, SDL_Color{250, 200, 0, 255});
-  WriteBitmap(assets + "/Door.bmp", rules::kTileSize, rules::kTileSize,
-              SDL_Color{20, 40, 160, 255});
-  WriteBitmap(assets + "/Health.bmp", 100, 12, SDL_Color{220, 30, 30, 255});
-  WriteBitmap(assets + "/HealthBackground.bmp", 100, 12, SDL_Color{90, 90, 90, 255});
-  session.folder.Write("Resources/Data/PlayerSpriteList.txt", "PlayerStand.bmp\n");
-}
-
-int Stored(const char* key) {
+int Stored(const std::string& key) {
   int value = -1;
-  ReadValue(key, value);
+  ReadValue(key.c_str(), value);
   return value;
 }
 
@@ -71,7 +57,7 @@ void RunRightUntilTheLevelEnds(GameSession& session, int from) {
 struct DoorTest : testing::Test {
   GameSession session;
   void SetUp() override {
-    UseTestArt(session);
+    harness::UseTestArt(session.folder);
     session.folder.Write(kSavePath, harness::FreshSave());
   }
 };
@@ -87,14 +73,14 @@ TEST_F(DoorTest, FinishingLevel0StoresItsRecordsUnlocksLevel1AndStartsItAtOnce) 
 
   ASSERT_EQ(session.menu.levelChoice, 1) << "the door was never entered";
   EXPECT_EQ(session.playing, 1) << "play goes straight on in the next level";
-  EXPECT_EQ(Stored("Level0 Score"), 20) << "both coins were held at the door";
-  int time = Stored("Level0 Time");
+  EXPECT_EQ(Stored(ScoreKey(0)), 20) << "both coins were held at the door";
+  int time = Stored(TimeKey(0));
   EXPECT_GE(time, 0);
   EXPECT_LE(time, 2) << "a few metres of running take about a second; the menu's time is not play";
-  EXPECT_EQ(Stored("Level Reached"), 1);
+  EXPECT_EQ(Stored(kLevelReachedKey), 1);
   EXPECT_EQ(session.menu.levelReached, 1);
-  EXPECT_EQ(Stored("Level1 Score"), 0) << "nothing stored for the level just started";
-  EXPECT_EQ(Stored("Level1 Time"), 9999);
+  EXPECT_EQ(Stored(ScoreKey(1)), 0) << "nothing stored for the level just started";
+  EXPECT_EQ(Stored(TimeKey(1)), 9999);
 
   ASSERT_NE(session.game.level, nullptr);
   ASSERT_NE(session.game.player, nullptr);
@@ -139,9 +125,9 @@ TEST_F(DoorTest, FinishingLevel9StoresItsRecordsAndReturnsToTheMenu) {
   EXPECT_EQ(session.game.player, nullptr);
   EXPECT_EQ(session.menu.levelChoice, 9);
   EXPECT_EQ(session.menu.levelReached, 9);
-  EXPECT_EQ(Stored("Level9 Score"), 20);
-  EXPECT_LT(Stored("Level9 Time"), 9999);
-  EXPECT_EQ(Stored("Level Reached"), 9) << "there is no level 10 to unlock";
+  EXPECT_EQ(Stored(ScoreKey(9)), 20);
+  EXPECT_LT(Stored(TimeKey(9)), 9999);
+  EXPECT_EQ(Stored(kLevelReachedKey), 9) << "there is no level 10 to unlock";
   EXPECT_EQ(out.Text().find("not started"), std::string::npos) << "no level 10 was tried";
 }
 

@@ -19,6 +19,7 @@
 #include "base/Rules.h"
 #include "harness/GameHarness.h"
 #include "harness/Harness.h"
+#include "harness/TestContent.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ const std::vector<std::string> kHall = {
     std::string(40, 'W'),
 };
 
-std::string Join(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
 // A session with bitmaps of known sizes: player 24 x 30, every enemy
 // 32 x 32, items and tiles 32 x 32, bullets 8 x 4.
 struct Play {
@@ -62,7 +57,7 @@ struct Play {
     for (const char* list : {"DumbEnemy", "Stalker", "BirdEnemy"})
       session.folder.Write(std::string("Resources/Data/") + list + "SpriteList.txt",
                            "TestEnemy.bmp\n");
-    session.WriteLevel(0, Join(grid));
+    session.WriteLevel(0, harness::LevelText(grid));
     session.Start(0);
   }
 
@@ -86,6 +81,15 @@ struct Play {
     Kind* raw = enemy.get();
     game().enemies.push_back(std::move(enemy));
     return raw;
+  }
+
+  // An item of the given kind where the player stands, taken at the next step
+  // if it applies.
+  template <typename Item>
+  void AddAtThePlayer() {
+    const int x = static_cast<int>(player()->x);
+    const int y = static_cast<int>(player()->y);
+    game().pickups.push_back(std::make_unique<Item>(harness::Renderer(), level(), player(), x, y));
   }
 
   // Holds X until the player has fired `shots` bullets, then lets go.
@@ -218,12 +222,8 @@ TEST(ItemsInPlay, TwoItemsInOneStepShowOnlyTheSecondNotice) {
   Play play;
   play.Begin();
   Player* player = play.player();
-  const int x = static_cast<int>(player->x);
-  const int y = static_cast<int>(player->y);
-  play.game().pickups.push_back(
-      std::make_unique<Coin>(harness::Renderer(), play.level(), player, x, y));
-  play.game().pickups.push_back(
-      std::make_unique<AttackCharge>(harness::Renderer(), play.level(), player, x, y));
+  play.AddAtThePlayer<Coin>();
+  play.AddAtThePlayer<AttackCharge>();
 
   play.session.Steps(1);
   const int shownAt = Clock::Now();
@@ -245,10 +245,7 @@ TEST(ItemsInPlay, ItemsThatDoNotApplyStayAndAreTestedAgain) {
   Play play;
   play.Begin();
   Player* player = play.player();
-  const int x = static_cast<int>(player->x);
-  const int y = static_cast<int>(player->y);
-  play.game().pickups.push_back(
-      std::make_unique<HealthPack>(harness::Renderer(), play.level(), player, x, y));
+  play.AddAtThePlayer<HealthPack>();
   play.session.Steps(20);
   ASSERT_EQ(play.game().pickups.size(), 1u) << "a health pack at full health stays";
   player->health = 70;
@@ -333,7 +330,7 @@ TEST(LongPlay, EveryCellCodeThousandsOfStepsOfRunningJumpingShooting) {
   };
   Play play(grid, 7);
   for (int n = 1; n < rules::kLevelCount; ++n)
-    play.session.WriteLevel(n, Join(grid));  // the door leads on
+    play.session.WriteLevel(n, harness::LevelText(grid));  // the door leads on
   ASSERT_TRUE(play.level() != nullptr);
 
   bool ran = false, jumped = false, shot = false;

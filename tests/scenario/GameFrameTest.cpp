@@ -12,6 +12,7 @@
 
 #include "actors/Bullet.h"
 #include "actors/Player.h"
+#include "base/Rules.h"
 #include "harness/GameHarness.h"
 #include "harness/PlayLoop.h"
 #include "harness/Screen.h"
@@ -24,37 +25,20 @@ using harness::GameSession;
 using harness::Room;
 using harness::ShowsText;
 using harness::Tap;
-using harness::WriteBitmap;
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
-constexpr int kStepsPerSecond = 125;  // 8 ms steps
-constexpr SDL_Color kPlayerColour{40, 200, 60, 255};
-constexpr SDL_Color kBulletBack{220, 30, 30, 255};    // left half of the bullet bitmap
-constexpr SDL_Color kBulletFront{250, 240, 40, 255};  // right half: the nose when flying right
-constexpr int kBulletWidth = 8;
-constexpr int kBulletHeight = 4;
-
-Uint32 Rgb(SDL_Color c) { return (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b; }
-
-// Plain bitmaps of known sizes and colours in place of the generated art,
-// which may change; the font stays the staged one.
-void UseTestArt(GameSession& session) {
-  const std::string assets = harness::UseOwnAssets(session.folder);
-  WriteBitmap(assets + "/PlayerStand.bmp", 24, 30, kPlayerColour);
-  WriteBitmap(assets + "/Bullet.bmp", kBulletWidth, kBulletHeight, kBulletBack, kBulletFront);
-  WriteBitmap(assets + "/Wall.bmp", 32, 32, SDL_Color{120, 80, 40, 255});
-  WriteBitmap(assets + "/Coin.bmp", 16, 16, SDL_Color{250, 200, 0, 255});
-  WriteBitmap(assets + "/Health.bmp", 100, 12, SDL_Color{220, 30, 30, 255});
-  WriteBitmap(assets + "/HealthBackground.bmp", 100, 12, SDL_Color{90, 90, 90, 255});
-  session.folder.Write("Resources/Data/PlayerSpriteList.txt", "PlayerStand.bmp\n");
-}
+using harness::kBulletBack;
+using harness::kBulletFront;
+using harness::kBulletHeight;
+using harness::kBulletWidth;
+using harness::kPlayerColour;
+using harness::Rgb;
+constexpr int kStepsPerSecond = rules::kStepsPerSecond;
 
 // The 40 x 8 room most tests play in: the player starts on the floor.
 std::string FloorRoom() { return Room(40, 8, {{20, 6, 'S'}}); }
 
 void StartLevel0(GameSession& session, const std::string& grid) {
-  UseTestArt(session);
+  harness::UseTestArt(session.folder);
   session.WriteLevel(0, grid);
   session.Start(0);
   ASSERT_EQ(session.playing, 1);
@@ -62,7 +46,7 @@ void StartLevel0(GameSession& session, const std::string& grid) {
 
 TEST(GameFrameTest, TheWarmUpStepMovesNothingAndTheLevelClockCountsNoMenuTime) {
   GameSession session;
-  UseTestArt(session);
+  harness::UseTestArt(session.folder);
   session.WriteLevel(0, Room(40, 12, {{20, 2, 'S'}}));  // the player starts in mid-air
   Tap(session, SDLK_z);
   ASSERT_EQ(session.menu.screen, 1);

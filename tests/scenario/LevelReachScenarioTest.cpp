@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "LevelReach.h"
 #include "actors/Player.h"
 #include "base/Rules.h"
 #include "harness/GameHarness.h"
 #include "harness/TestContent.h"
-#include "level/LevelReach.h"
 
 namespace {
 using harness::GameSession;
@@ -42,12 +42,6 @@ std::vector<std::string> Level(const std::vector<std::string>& bottom, Cell star
   return lines;
 }
 
-std::string Text(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 struct JumpCase {
   const char* what;
   std::vector<std::string> bottom;
@@ -69,7 +63,7 @@ Cell PlayInGame(const JumpCase& jump, const std::vector<std::string>& lines, boo
   harness::WriteBitmap(assets + "/Health.bmp", 100, 12, SDL_Color{220, 30, 30, 255});
   harness::WriteBitmap(assets + "/HealthBackground.bmp", 100, 12, SDL_Color{90, 90, 90, 255});
   session.folder.Write("Resources/Data/PlayerSpriteList.txt", "PlayerStand.bmp\n");
-  session.WriteLevel(0, Text(lines));
+  session.WriteLevel(0, harness::LevelText(lines));
   session.Start(0);
   session.Steps(kSettleSteps);
   Player* player = session.game.player.get();

@@ -32,26 +32,16 @@ using harness::ShowsText;
 using harness::Tap;
 using harness::WriteBitmap;
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
-constexpr SDL_Color kIconColour{250, 140, 20, 255};
-constexpr int kIconSize = 20;
+using harness::kIconColour;
+using harness::kIconSize;
+using harness::Rgb;
 const char* const kSavePath = "Resources/Data/GameData.txt";
-
-Uint32 Rgb(SDL_Color c) { return (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b; }
 
 std::string SaveFile(const std::map<std::string, std::string>& overrides);
 
-// Plain bitmaps of known sizes in place of the generated art, which may
-// change (the menu's icon is loaded again from them), and a fresh save.
+// The plain test art (the menu's icon is loaded again from it) and a fresh save.
 void UseTestArt(GameSession& session) {
-  const std::string assets = harness::UseOwnAssets(session.folder);
-  WriteBitmap(assets + "/MenuIcon.bmp", kIconSize, kIconSize, kIconColour);
-  WriteBitmap(assets + "/PlayerStand.bmp", 24, 30, SDL_Color{40, 200, 60, 255});
-  WriteBitmap(assets + "/Wall.bmp", 32, 32, SDL_Color{120, 80, 40, 255});
-  WriteBitmap(assets + "/Health.bmp", 100, 12, SDL_Color{220, 30, 30, 255});
-  WriteBitmap(assets + "/HealthBackground.bmp", 100, 12, SDL_Color{90, 90, 90, 255});
-  session.folder.Write("Resources/Data/PlayerSpriteList.txt", "PlayerStand.bmp\n");
+  harness::UseTestArt(session.folder);
   session.folder.Write(kSavePath, SaveFile({}));
   session.menu.icon =
       std::make_unique<Sprite>(harness::Renderer(), "Resources/Assets/MenuIcon.bmp");
@@ -61,10 +51,10 @@ void UseTestArt(GameSession& session) {
 // A value of "" leaves the key out.
 std::string SaveFile(const std::map<std::string, std::string>& overrides) {
   std::vector<std::pair<std::string, std::string>> pairs = {
-      {"Music", "100"}, {"FX", "100"}, {"Level Reached", "0"}};
+      {kMusicKey, "100"}, {kEffectsKey, "100"}, {kLevelReachedKey, "0"}};
   for (int n = 0; n < rules::kLevelCount; ++n) {
-    pairs.push_back({"Level" + std::to_string(n) + " Score", "0"});
-    pairs.push_back({"Level" + std::to_string(n) + " Time", "9999"});
+    pairs.push_back({ScoreKey(n), "0"});
+    pairs.push_back({TimeKey(n), "9999"});
   }
   std::string text;
   for (auto& [key, value] : pairs) {
@@ -168,7 +158,7 @@ TEST(MenuTest, WithOnlyLevel1ReachedEveryArrowKeepsIt) {
 
 TEST(MenuTest, TheLevelSelectWrapsWithinTheLevelsReached) {
   GameSession session;
-  session.folder.Write(kSavePath, SaveFile({{"Level Reached", "3"}}));
+  session.folder.Write(kSavePath, SaveFile({{kLevelReachedKey, "3"}}));
   Tap(session, SDLK_z);
   ASSERT_EQ(session.menu.levelReached, 3);
   EXPECT_EQ(session.menu.levelChoice, 3) << "the level select opens at the highest level reached";
@@ -194,8 +184,8 @@ TEST(MenuTest, TheRecordsAreReadFromTheSaveEveryFrame) {
     EXPECT_TRUE(ShowsText(frame, "High Score: 0", 32, 750, 200));
     EXPECT_TRUE(ShowsText(frame, "Best Time: 9999", 32, 750, 250));
   }
-  WriteValue("Level0 Score", 70);
-  WriteValue("Level0 Time", 42);
+  WriteValue(ScoreKey(0).c_str(), 70);
+  WriteValue(TimeKey(0).c_str(), 42);
   MenuFrame(session);
   {
     Frame frame;
@@ -208,7 +198,7 @@ TEST(MenuTest, TheRecordsAreReadFromTheSaveEveryFrame) {
 TEST(MenuTest, HeldArrowsMoveTheVolumeOncePerFrameWithin0To100) {
   GameSession session;
   UseTestArt(session);
-  session.folder.Write(kSavePath, SaveFile({{"Music", "95"}, {"FX", "3"}}));
+  session.folder.Write(kSavePath, SaveFile({{kMusicKey, "95"}, {kEffectsKey, "3"}}));
   session.menu.selection = 1;
   Tap(session, SDLK_z);
   ASSERT_EQ(session.menu.screen, 2);
@@ -233,14 +223,14 @@ TEST(MenuTest, HeldArrowsMoveTheVolumeOncePerFrameWithin0To100) {
   session.Release(SDLK_LEFT);
   EXPECT_EQ(session.menu.effectsVolume, 0) << "holding Left stops at 0";
   EXPECT_EQ(session.menu.musicVolume, 100) << "only the highlighted volume moves";
-  EXPECT_EQ(ValueLine(session.folder.Read(kSavePath), "Music"), "95")
+  EXPECT_EQ(ValueLine(session.folder.Read(kSavePath), kMusicKey), "95")
       << "the volumes reach the file only when leaving with X";
 }
 
 TEST(MenuTest, LeavingTheOptionsWithXStoresBothVolumesEvenUnchanged) {
   GameSession session;
   // Leading blanks read as the same numbers but show whether a line was rewritten.
-  session.folder.Write(kSavePath, SaveFile({{"Music", " 40"}, {"FX", " 70"}}));
+  session.folder.Write(kSavePath, SaveFile({{kMusicKey, " 40"}, {kEffectsKey, " 70"}}));
   session.menu.selection = 1;
   Tap(session, SDLK_z);
   ASSERT_EQ(session.menu.musicVolume, 40);
@@ -248,8 +238,8 @@ TEST(MenuTest, LeavingTheOptionsWithXStoresBothVolumesEvenUnchanged) {
   Tap(session, SDLK_x);
   EXPECT_EQ(session.menu.screen, 0);
   const std::string save = session.folder.Read(kSavePath);
-  EXPECT_EQ(ValueLine(save, "Music"), "40") << "the music volume must be written";
-  EXPECT_EQ(ValueLine(save, "FX"), "70") << "the effects volume must be written";
+  EXPECT_EQ(ValueLine(save, kMusicKey), "40") << "the music volume must be written";
+  EXPECT_EQ(ValueLine(save, kEffectsKey), "70") << "the effects volume must be written";
 }
 
 TEST(MenuTest, TheExitQuestionGoesBackWithXAndQuitsWithZ) {
@@ -358,12 +348,14 @@ TEST(MenuTest, ValuesFromTheSaveAreClampedAndMissingKeysGetDefaults) {
     int reached, music, effects;
   };
   const Case cases[] = {
-      {"far too high", SaveFile({{"Level Reached", "57"}, {"Music", "250"}, {"FX", "101"}}), 9, 100,
-       100},
-      {"negative", SaveFile({{"Level Reached", "-3"}, {"Music", "-1"}, {"FX", "-40"}}), 0, 0, 0},
-      {"not numbers", SaveFile({{"Level Reached", "x"}, {"Music", "loud"}, {"FX", "-"}}), 0, 100,
-       100},
-      {"keys missing", SaveFile({{"Level Reached", ""}, {"Music", ""}, {"FX", ""}}), 0, 100, 100},
+      {"far too high",
+       SaveFile({{kLevelReachedKey, "57"}, {kMusicKey, "250"}, {kEffectsKey, "101"}}), 9, 100, 100},
+      {"negative", SaveFile({{kLevelReachedKey, "-3"}, {kMusicKey, "-1"}, {kEffectsKey, "-40"}}), 0,
+       0, 0},
+      {"not numbers", SaveFile({{kLevelReachedKey, "x"}, {kMusicKey, "loud"}, {kEffectsKey, "-"}}),
+       0, 100, 100},
+      {"keys missing", SaveFile({{kLevelReachedKey, ""}, {kMusicKey, ""}, {kEffectsKey, ""}}), 0,
+       100, 100},
       {"no save at all", "", 0, 100, 100},
   };
   for (const Case& c : cases) {
@@ -398,7 +390,8 @@ TEST(MenuTest, ValuesFromTheSaveAreClampedAndMissingKeysGetDefaults) {
 TEST(MenuTest, KeysTheSaveLacksKeepWhatThisSessionSet) {
   GameSession session;
   UseTestArt(session);
-  session.folder.Write(kSavePath, SaveFile({{"Music", ""}, {"FX", ""}, {"Level Reached", ""}}));
+  session.folder.Write(kSavePath,
+                       SaveFile({{kMusicKey, ""}, {kEffectsKey, ""}, {kLevelReachedKey, ""}}));
   session.WriteLevel(0, harness::Room(12, 4, {{2, 2, 'S'}, {6, 2, 'D'}}));
   session.WriteLevel(1, SmallLevel("\n", true));
 
@@ -444,7 +437,7 @@ TEST(MenuTest, KeysTheSaveLacksKeepWhatThisSessionSet) {
 TEST(MenuTest, MissingRecordsShowTheirDefaults) {
   GameSession session;
   UseTestArt(session);
-  session.folder.Write(kSavePath, SaveFile({{"Level0 Score", ""}, {"Level0 Time", ""}}));
+  session.folder.Write(kSavePath, SaveFile({{ScoreKey(0), ""}, {TimeKey(0), ""}}));
   Tap(session, SDLK_z);
   MenuFrame(session);
   Frame frame;

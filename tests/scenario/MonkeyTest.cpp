@@ -71,7 +71,7 @@ TEST(Monkey, HundredThousandRandomPassesOverEveryScreenAndLevel) {
   const long checkpoint = passes / 10;
   harness::GameSession session(kSeed);
   harness::UseKnownSpriteLists(session);
-  WriteValue("Level Reached", rules::kLevelCount - 1);  // every level can be chosen
+  WriteValue(kLevelReachedKey, rules::kLevelCount - 1);  // every level can be chosen
   std::set<int> levelsThere;
   for (int n = 0; n < rules::kLevelCount; ++n)
     if (fs::exists("Resources/Data/Level" + std::to_string(n) + ".txt")) levelsThere.insert(n);

@@ -12,6 +12,7 @@
 
 #include "actors/Bullet.h"
 #include "actors/Player.h"
+#include "base/Rules.h"
 #include "harness/GameHarness.h"
 #include "harness/Screen.h"
 #include "harness/TestContent.h"
@@ -24,22 +25,17 @@ using harness::Room;
 using harness::ShowsText;
 using harness::WriteBitmap;
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
-constexpr int kStepsPerSecond = 125;  // 8 ms steps
+constexpr int kStepsPerSecond = rules::kStepsPerSecond;
 
-// Plain bitmaps of known sizes in place of the generated art, which may
-// change; three player frames so that running shows frames other than 0.
+// The plain test art with three player frames, so that running shows frames
+// other than 0.
 void UseTestArt(GameSession& session) {
-  const std::string assets = harness::UseOwnAssets(session.folder);
-  WriteBitmap(assets + "/PlayerStand.bmp", 24, 30, SDL_Color{40, 200, 60, 255});
-  WriteBitmap(assets + "/PlayerRun1.bmp", 24, 30, SDL_Color{30, 160, 50, 255});
-  WriteBitmap(assets + "/PlayerRun2.bmp", 24, 30, SDL_Color{20, 120, 40, 255});
-  WriteBitmap(assets + "/Bullet.bmp", 8, 4, SDL_Color{250, 240, 40, 255});
-  WriteBitmap(assets + "/Wall.bmp", 32, 32, SDL_Color{120, 80, 40, 255});
-  WriteBitmap(assets + "/Platform.bmp", 32, 32, SDL_Color{80, 80, 160, 255});
-  WriteBitmap(assets + "/Health.bmp", 100, 12, SDL_Color{220, 30, 30, 255});
-  WriteBitmap(assets + "/HealthBackground.bmp", 100, 12, SDL_Color{90, 90, 90, 255});
+  harness::UseTestArt(session.folder);
+  const std::string assets = session.folder.Path() + "/Resources/Assets";
+  WriteBitmap(assets + "/PlayerRun1.bmp", rules::kPlayerWidth, rules::kPlayerHeight,
+              SDL_Color{30, 160, 50, 255});
+  WriteBitmap(assets + "/PlayerRun2.bmp", rules::kPlayerWidth, rules::kPlayerHeight,
+              SDL_Color{20, 120, 40, 255});
   session.folder.Write("Resources/Data/PlayerSpriteList.txt",
                        "PlayerStand.bmp\nPlayerRun1.bmp\nPlayerRun2.bmp\n");
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "LevelReport.h"
+#include "LevelSurvey.h"
 #include "PersonModel.h"
 #include "PrivateRunFolder.h"
 #include "Route.h"
@@ -131,7 +132,7 @@ TEST_P(RouteReplay, ReachesTheDoorWithEnoughGold) {
   EXPECT_LT(Stored(prefix + " Time"), kDefaultTime)
       << "the door did not record a time: " << Describe(outcome, route);
   if (level + 1 < rules::kLevelCount) {
-    EXPECT_EQ(Stored("Level Reached"), level + 1) << "the next level was not unlocked";
+    EXPECT_EQ(Stored(kLevelReachedKey), level + 1) << "the next level was not unlocked";
   }
 }
 
@@ -169,9 +170,7 @@ std::vector<std::string> ReportLevel() {
 // into the wall, a shot into that wall, a walk back left into the block.
 TEST(LevelReport, FiguresOfAMadeUpLevel) {
   GameSession session(1);
-  std::string text;
-  for (const std::string& line : ReportLevel()) text += line + "\n";
-  session.WriteLevel(0, text);
+  session.WriteLevel(0, harness::LevelText(ReportLevel()));
   Route route;
   route.level = 0;
   route.steps = 700;
@@ -221,20 +220,68 @@ TEST(LevelReport, FiguresOfAMadeUpLevel) {
   // level; the corridor's air is all the black there is, and none of it is
   // in the top half.
   ASSERT_EQ(figures.black.size(), 11u);
-  const double air = (3.0 * 38 - 3) * 32 * 32 / (1280.0 * 720);
+  const double air = (3.0 * 38 - 3) * 32 * 32 / (1.0 * rules::kWindowWidth * rules::kWindowHeight);
   for (size_t i = 0; i < figures.black.size(); ++i) {
     EXPECT_NEAR(figures.black[i], air, 0.01) << "frame " << i;
     EXPECT_EQ(figures.topBlack[i], 0.0) << "frame " << i;
   }
 
-  const LevelRow row = Summarise(0, {figures, figures}, 3);
+  EXPECT_EQ(figures.enemiesInView, 1) << "the sealed enemy is on screen all the time";
+  EXPECT_EQ(figures.coinGold, 0) << "the level has no coins";
+
+  // Two main routes and a full one: the full route counts apart.
+  RouteFigures full = figures;
+  full.goal = RouteGoal::EveryCoin;
+  const LevelRow row = Summarise(0, {figures, full, figures}, 3);
   EXPECT_EQ(row.routes, 2);
   EXPECT_EQ(row.finished, 0);
+  EXPECT_EQ(row.fullRoutes, 1);
+  EXPECT_EQ(row.fullFinished, 0);
+  EXPECT_NEAR(row.fullSeconds, 5.6, 1e-9);
   EXPECT_EQ(row.tolerance, 3);
-  EXPECT_EQ(row.shots, 2);
+  EXPECT_EQ(row.shots, 2) << "the full route's shot is not counted";
+  EXPECT_EQ(row.enemiesInView, 1);
   EXPECT_NEAR(row.blackMedian, air, 0.01);
   EXPECT_NEAR(row.awayShare, 120.0 / 320, 1e-9);
   const std::string table = FormatReport({row}, true);
   EXPECT_EQ(table.rfind("| level | routes | time s |", 0), 0u) << table;
   EXPECT_NE(table.find("| 1 | 0/2 | 5.6 |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| level | size | stand rows |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| 0/0 (0%) | 1 | 0/1, 5.6 s |"), std::string::npos) << table;
+}
+
+// The shape of the small example level of the level format: two rows of
+// platforms, two coins, an enemy; and the share of its pieces that other
+// levels hold.
+TEST(LevelReport, ShapeOfAMadeUpLevel) {
+  const std::vector<std::string> level = {"WWWWWWWWWWWW", "W.........DW", "W....C..PPPW",
+                                          "W..PPP.....W", "WS....E..C.W", "WWWWWWWWWWWW"};
+  const LevelSurvey survey = SurveyLevel(level);
+  EXPECT_EQ(survey.columns, 12);
+  EXPECT_EQ(survey.rows, 6);
+  EXPECT_EQ(survey.coins, 2);
+  EXPECT_EQ(survey.enemies, 1);
+  EXPECT_EQ(survey.items, 0);
+  EXPECT_EQ(survey.coinTop, 2);
+  EXPECT_EQ(survey.coinBottom, 4);
+  EXPECT_EQ(survey.CoinSpan(), 3);
+  // Only floors the player can get to count: the platforms by the door lie
+  // a tile under the ceiling, where no jump the reach model counts on lands.
+  EXPECT_EQ(survey.standTop, 2) << "on the lower platforms";
+  EXPECT_EQ(survey.standBottom, 4) << "on the floor";
+  EXPECT_EQ(survey.StandSpan(), 3);
+
+  // Pieces are 8 columns wide and as high as the level here: five of them.
+  std::vector<std::string> coinsMoved = level;
+  coinsMoved[2][5] = '.';
+  coinsMoved[4][2] = 'C';
+  coinsMoved[4][6] = 'I';
+  EXPECT_DOUBLE_EQ(SharedPieces(level, {coinsMoved}), 1.0) << "enemies, items, coins aside";
+  std::vector<std::string> doorMoved = level;
+  doorMoved[1][10] = '.';
+  EXPECT_DOUBLE_EQ(SharedPieces(level, {doorMoved}), 3.0 / 5) << "the three left of the door";
+  EXPECT_DOUBLE_EQ(SharedPieces(level, {doorMoved, coinsMoved}), 1.0);
+  EXPECT_DOUBLE_EQ(SharedPieces(level, {}), 0.0);
+  const std::vector<std::string> rock(6, std::string(12, 'W'));
+  EXPECT_DOUBLE_EQ(SharedPieces(rock, {rock}), 0.0) << "solid rock is not a piece";
 }

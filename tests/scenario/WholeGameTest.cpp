@@ -106,9 +106,9 @@ TEST(WholeGame, FromTheMainMenuThroughAllTenDoorsAndBackToTheLevelSelect) {
       EXPECT_GE(time, 0) << level;
       EXPECT_LE(time, 3) << level << ": a short corridor";
     }
-    EXPECT_EQ(Stored("Level Reached"), 9);
-    EXPECT_EQ(Stored("Music"), 100) << "the volumes are untouched";
-    EXPECT_EQ(Stored("FX"), 100);
+    EXPECT_EQ(Stored(kLevelReachedKey), 9);
+    EXPECT_EQ(Stored(kMusicKey), 100) << "the volumes are untouched";
+    EXPECT_EQ(Stored(kEffectsKey), 100);
 
     // Escape on the level select ends the program.
     Push(harness::KeyDown(SDLK_ESCAPE));

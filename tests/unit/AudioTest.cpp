@@ -8,38 +8,15 @@
 
 #include "audio/Audio.h"
 #include "harness/Harness.h"
+#include "harness/TestContent.h"
 
 namespace {
 using harness::PlayingChunks;
-constexpr int kWavRate = 22050;  // samples per second, as the game's sounds
+using harness::Wav;
 constexpr int kDefaultVolume = MIX_MAX_VOLUME;
 
-void PutLE(std::string& out, Uint32 value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A mono 16-bit PCM WAV: the 44-byte header and a square wave long enough to
-// be still playing when a test looks at the channels.
-std::string Wav(double seconds, int period = 50) {
-  const Uint32 samples = static_cast<Uint32>(seconds * kWavRate);
-  const Uint32 dataBytes = samples * 2;
-  std::string wav = "RIFF";
-  PutLE(wav, 36 + dataBytes, 4);
-  wav += "WAVEfmt ";
-  PutLE(wav, 16, 4);            // format chunk size
-  PutLE(wav, 1, 2);             // PCM
-  PutLE(wav, 1, 2);             // mono
-  PutLE(wav, kWavRate, 4);      // sample rate
-  PutLE(wav, kWavRate * 2, 4);  // bytes per second
-  PutLE(wav, 2, 2);             // block align
-  PutLE(wav, 16, 2);            // bits per sample
-  wav += "data";
-  PutLE(wav, dataBytes, 4);
-  for (Uint32 i = 0; i < samples; ++i) PutLE(wav, (i / period) % 2 ? 0x2000 : 0xE000, 2);
-  return wav;
-}
-
-// A run folder with private assets: the music and the effects the tests name.
+// A run folder with private assets: the music and the effects the tests name,
+// each long enough to be still playing when a test looks at the channels.
 struct SoundFolder {
   SoundFolder() {
     folder.CopyAssets();

@@ -38,12 +38,7 @@ struct World {
     }
     session.folder.Write(kListPath, list);
     session.folder.Write("Resources/Data/PlayerSpriteList.txt", list);
-    std::string text;
-    for (const std::string& row : grid) text += row + "\n";
-    session.folder.Write("Resources/Data/Level0.txt", text);
-    level = std::make_unique<Level>(harness::Window(), harness::Renderer(),
-                                    "Resources/Data/Level0.txt", static_cast<int>(grid[0].size()),
-                                    static_cast<int>(grid.size()), &session.game);
+    level = harness::LoadLevel0(session.folder, grid, &session.game);
     level->gravity = rules::kGravity;
     deltaSeconds = rules::kStepSeconds;
   }

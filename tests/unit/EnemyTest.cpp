@@ -38,12 +38,7 @@ struct Arena {
       session.folder.Write(std::string("Resources/Data/") + list + "SpriteList.txt",
                            "TestEnemy.bmp\n");
     session.folder.Write(kEnemyList, "TestEnemy.bmp\n");
-    std::string text;
-    for (const std::string& row : grid) text += row + "\n";
-    session.folder.Write("Resources/Data/Level0.txt", text);
-    level = std::make_unique<Level>(harness::Window(), harness::Renderer(),
-                                    "Resources/Data/Level0.txt", static_cast<int>(grid[0].size()),
-                                    static_cast<int>(grid.size()), &session.game);
+    level = harness::LoadLevel0(session.folder, grid, &session.game);
     level->Build();
     level->gravity = 650.0f;
     player = std::make_unique<Player>(harness::Renderer(), level.get(), &session.input,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frontend/GameData.h"
+#include "harness/Cases.h"
 #include "harness/Harness.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +44,10 @@ struct SaveFolder {
   harness::TempRunFolder folder;
 };
 
+constexpr int kUntouched = -777;  // what an integer holds that ReadValue left alone
+
 // What ReadValue leaves in an integer that held start before the call.
-int Read(const char* key, int start = -777) {
+int Read(const char* key, int start = kUntouched) {
   int value = start;
   ReadValue(key, value);
   return value;
@@ -77,32 +80,72 @@ int RunInChild(const std::function<int()>& body, bool unprivileged = false) {
 }
 
 const std::string kPairs = "Music\n40\nFX\n70\nLevel Reached\n3\n";
-}  // namespace
+// NUL bytes inside lines, bytes that are no text, a value line "5\0x".
+const char kBinaryBytes[] = "Mu\0sic\n1\nMusic\0\n2\n\xff\xfe\n3\nMusic\n4\nFX\n5\0x\n";
+const std::string kBinary(kBinaryBytes, sizeof kBinaryBytes - 1);
 
-TEST(GameData, ReadsTheValueAfterTheExactKey) {
+// ---------------------------------------------------------------------------
+// Reading: a save, a key, and what ReadValue stores for it.
+
+struct ReadCase {
+  const char* name;
+  std::string save;
+  const char* key;
+  int want;  // kUntouched: the integer is left as it was
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+const ReadCase kReads[] = {
+    {"Music", kPairs, "Music", 40},
+    {"Effects", kPairs, "FX", 70},
+    {"LevelReached", kPairs, "Level Reached", 3},
+    // Keys match the whole line, byte for byte, case included.
+    {"KeyInLowerCase", kPairs, "music", kUntouched},
+    {"KeyInUpperCase", kPairs, "MUSIC", kUntouched},
+    {"KeyCutShort", kPairs, "Musi", kUntouched},
+    {"KeyWithASpaceAfter", kPairs, "Music ", kUntouched},
+    {"KeyWithASpaceBefore", kPairs, " Music", kUntouched},
+    {"KeyWithACarriageReturn", kPairs, "FX\r", kUntouched},
+    {"EmptyKey", kPairs, "", kUntouched},
+    {"KeyThatStartsALine", kPairs, "Level", kUntouched},
+    // Value lines are compared too: a key that equals a value line reads the
+    // line after it.
+    {"ValueLineBeforeAKey", kPairs, "70", kUntouched},  // 'Level Reached' is not a number
+    {"ValueLineBeforeAnotherKey", kPairs, "40", kUntouched},
+    {"KeyWhoseValueLineIsAKey", "Alpha\nBeta\n9\n", "Alpha", kUntouched},
+    {"KeyOnAValueLine", "Alpha\nBeta\n9\n", "Beta", 9},
+    // Line endings and the last line.
+    {"CarriageReturnLineFeedFirstKey", "Music\r\n40\r\nFX\r\n70\r\n", "Music", 40},
+    {"CarriageReturnLineFeedLastKey", "Music\r\n40\r\nFX\r\n70\r\n", "FX", 70},
+    {"LastLineWithoutALineFeed", "Music\n40\nFX\n70", "FX", 70},
+    {"KeyOnTheLastLine", "Music\n40\nFX", "FX", kUntouched},
+    {"KeyOnTheLastLineWithALineFeed", "Music\n40\nFX\n", "FX", kUntouched},
+    {"ValueAfterAnEmptyLine", "Music\n\n40\n", "Music", kUntouched},  // the very next line
+    // The first occurrence of a key is the one read, even when it is bad.
+    {"FirstOfTwo", "FX\n11\nFX\n22\n", "FX", 11},
+    {"BadFirstOfTwo", "FX\nbad\nFX\n22\n", "FX", kUntouched},
+    // Binary bytes are ordinary line content.
+    {"AfterLinesWithNulBytes", kBinary, "Music", 4},
+    {"KeyThatANulCutsShort", kBinary, "Mu", kUntouched},
+    {"ValueWithANulByte", kBinary, "FX", 5},
+};
+
+class SaveRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(SaveRead, GivesTheValueAfterTheFirstLineEqualToTheKey) {
   SaveFolder save;
-  save.Save(kPairs);
-  EXPECT_EQ(Read("FX"), 70);
-  EXPECT_EQ(Read("Music"), 40);
-  EXPECT_EQ(Read("Level Reached"), 3);
-  // Keys match the whole line, byte for byte, case included.
-  for (const char* key : {"music", "MUSIC", "Musi", "Music ", " Music", "FX\r", "", "Level"}) {
-    EXPECT_EQ(Read(key), -777) << "'" << key << "'";
-  }
-  // Value lines are compared too: a key that equals a value line reads the
-  // line after it.
-  EXPECT_EQ(Read("70"), -777) << "'Level Reached' is not a number";
-  EXPECT_EQ(Read("40"), -777);
-  save.Save("Alpha\nBeta\n9\n");
-  EXPECT_EQ(Read("Alpha"), -777) << "the value line of Alpha is 'Beta'";
-  EXPECT_EQ(Read("Beta"), 9);
+  save.Save(GetParam().save);
+  EXPECT_EQ(Read(GetParam().key), GetParam().want);
 }
+
+INSTANTIATE_TEST_SUITE_P(GameData, SaveRead, testing::ValuesIn(kReads), harness::CaseName());
 
 TEST(GameData, ValueLinesParseAsFormattedIntegers) {
   SaveFolder save;
   struct Case {
     const char* line;
-    int want;  // -777: out unchanged
+    int want;
   } cases[] = {
       {"12", 12},
       {" 12", 12},
@@ -114,20 +157,20 @@ TEST(GameData, ValueLinesParseAsFormattedIntegers) {
       {"0", 0},
       {"12 34", 12},
       {"-0", 0},
-      {"abc", -777},
-      {"", -777},
-      {" ", -777},
-      {"-", -777},
-      {"+", -777},
-      {"- 3", -777},
-      {"--3", -777},
-      {"x12", -777},
+      {"abc", kUntouched},
+      {"", kUntouched},
+      {" ", kUntouched},
+      {"-", kUntouched},
+      {"+", kUntouched},
+      {"- 3", kUntouched},
+      {"--3", kUntouched},
+      {"x12", kUntouched},
       {"2147483647", INT_MAX},
       {"-2147483648", INT_MIN},
-      {"2147483648", -777},
-      {"-2147483649", -777},
-      {"99999999999", -777},
-      {"99999999999999999999999999", -777},
+      {"2147483648", kUntouched},
+      {"-2147483649", kUntouched},
+      {"99999999999", kUntouched},
+      {"99999999999999999999999999", kUntouched},
       {"00000000000000000000042", 42},
   };
   for (const Case& c : cases) {
@@ -136,28 +179,64 @@ TEST(GameData, ValueLinesParseAsFormattedIntegers) {
   }
 }
 
-TEST(GameData, LineEndingsAndTheLastLine) {
-  SaveFolder save;
-  save.Save("Music\r\n40\r\nFX\r\n70\r\n");
-  EXPECT_EQ(Read("Music"), 40) << "CR LF";
-  EXPECT_EQ(Read("FX"), 70);
-  save.Save("Music\n40\nFX\n70");
-  EXPECT_EQ(Read("FX"), 70) << "last line without a line feed";
-  save.Save("Music\n40\nFX");
-  EXPECT_EQ(Read("FX"), -777) << "key on the last line has no value";
-  save.Save("Music\n40\nFX\n");
-  EXPECT_EQ(Read("FX"), -777);
-  save.Save("Music\n\n40\n");
-  EXPECT_EQ(Read("Music"), -777) << "the value is the very next line";
+// ---------------------------------------------------------------------------
+// Writing: a save, a key and a value, the save WriteValue leaves, and what
+// the key then reads.
+
+struct WriteCase {
+  const char* name;
+  std::string before;
+  const char* key;
+  int value;
+  std::string after;
+  int readBack;  // kUntouched: the key still reads as nothing
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+// kBinary with Music's value line rewritten.
+std::string BinaryWithMusic9() {
+  std::string text = kBinary;
+  return text.replace(text.find("Music\n4"), 7, "Music\n9");
 }
 
-TEST(GameData, FirstOccurrenceOfAKeyIsTheOneRead) {
+const WriteCase kWrites[] = {
+    // Only the value lines of the key change.
+    {"OneValueLine", kPairs, "FX", 55, "Music\n40\nFX\n55\nLevel Reached\n3\n", 55},
+    {"ANegativeValue", "Music\n40\nFX\n55\nLevel Reached\n3\n", "Music", -12,
+     "Music\n-12\nFX\n55\nLevel Reached\n3\n", -12},
+    {"TheSmallestValue", "Music\n-12\nFX\n55\nLevel Reached\n3\n", "Level Reached", INT_MIN,
+     "Music\n-12\nFX\n55\nLevel Reached\n-2147483648\n", INT_MIN},
+    {"EveryOccurrence", "FX\n11\nMusic\n1\nFX\n22\n", "FX", 33, "FX\n33\nMusic\n1\nFX\n33\n", 33},
+    {"AValueLineThatIsNoNumber", "FX\nabc\n", "FX", 7, "FX\n7\n", 7},
+    {"AValueLineThatIsTheKey", "FX\nFX\n5\n", "FX", 7, "FX\n7\n5\n", 7},
+    {"AfterLinesWithNulBytes", kBinary, "Music", 9, BinaryWithMusic9(), 9},
+    // Every line ends with a line feed.
+    {"CarriageReturnLineFeedBecomesLineFeed", "Music\r\n40\r\nFX\r\n70", "Music", 41,
+     "Music\n41\nFX\n70\n", 41},
+    {"KeyOnTheLastLineGetsItsValue", "Music\n40\nFX", "FX", 66, "Music\n40\nFX\n66\n", 66},
+    {"TwoCarriageReturnsAreNotTheKey", "Music\r\r\n5\nMusic\n40\n\r\r\n", "Music", 41,
+     "Music\r\r\n5\nMusic\n41\n\r\r\n", 41},
+    // A missing key is not added.
+    {"MissingKey", "Music\n40\nFX\n70", "Level3 Score", 8, "Music\n40\nFX\n70\n", kUntouched},
+    {"MissingKeyAmongEmptyLines", "Music\n40\n\n\nFX\n70\n", "Nothing", 1,
+     "Music\n40\n\n\nFX\n70\n", kUntouched},
+    {"EmptySave", "", "FX", 7, "", kUntouched},
+};
+
+class SaveWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(SaveWrite, RewritesTheValueLinesOfTheKey) {
+  const WriteCase& c = GetParam();
   SaveFolder save;
-  save.Save("FX\n11\nFX\n22\n");
-  EXPECT_EQ(Read("FX"), 11);
-  save.Save("FX\nbad\nFX\n22\n");
-  EXPECT_EQ(Read("FX"), -777) << "later occurrences are ignored even when the first is bad";
+  save.Save(c.before);
+  WriteValue(c.key, c.value);
+  EXPECT_EQ(save.Saved(), c.after);
+  EXPECT_EQ(Read(c.key), c.readBack);
+  EXPECT_TRUE(save.StrayFiles().empty()) << "no temporary file is left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(GameData, SaveWrite, testing::ValuesIn(kWrites), harness::CaseName());
 
 TEST(GameData, MissingFileOrFolderReadsAsEmpty) {
   SaveFolder save;
@@ -171,77 +250,6 @@ TEST(GameData, MissingFileOrFolderReadsAsEmpty) {
   EXPECT_FALSE(fs::exists(kSave));
 }
 
-TEST(GameData, BinaryBytesAreOrdinaryLineContent) {
-  SaveFolder save;
-  const char bytes[] = "Mu\0sic\n1\nMusic\0\n2\n\xff\xfe\n3\nMusic\n4\nFX\n5\0x\n";
-  std::string text(bytes, sizeof bytes - 1);
-  save.Save(text);
-  EXPECT_EQ(Read("Music"), 4) << "a NUL inside a line is part of the line";
-  EXPECT_EQ(Read("Mu"), -777);
-  EXPECT_EQ(Read("FX"), 5);
-  WriteValue("Music", 9);
-  std::string want = text;
-  want.replace(want.find("Music\n4"), 7, "Music\n9");
-  EXPECT_EQ(save.Saved(), want);
-}
-
-TEST(GameData, WriteChangesOnlyTheValueLinesOfTheKey) {
-  SaveFolder save;
-  save.Save(kPairs);
-  WriteValue("FX", 55);
-  EXPECT_EQ(save.Saved(), "Music\n40\nFX\n55\nLevel Reached\n3\n");
-  EXPECT_EQ(Read("FX"), 55);
-  WriteValue("Music", -12);
-  EXPECT_EQ(save.Saved(), "Music\n-12\nFX\n55\nLevel Reached\n3\n");
-  WriteValue("Level Reached", INT_MIN);
-  EXPECT_EQ(Read("Level Reached"), INT_MIN);
-  EXPECT_TRUE(save.StrayFiles().empty()) << "no temporary file is left behind";
-}
-
-TEST(GameData, WriteEndsEveryLineWithALineFeed) {
-  SaveFolder save;
-  save.Save("Music\r\n40\r\nFX\r\n70");
-  WriteValue("Music", 41);
-  EXPECT_EQ(save.Saved(), "Music\n41\nFX\n70\n") << "CR LF becomes LF; the last line gets one";
-
-  save.Save("Music\n40\nFX\n70");
-  WriteValue("Level3 Score", 8);
-  EXPECT_EQ(save.Saved(), "Music\n40\nFX\n70\n") << "a missing key is not added";
-
-  save.Save("Music\n40\n\n\nFX\n70\n");
-  WriteValue("Nothing", 1);
-  EXPECT_EQ(save.Saved(), "Music\n40\n\n\nFX\n70\n") << "empty lines stay";
-
-  save.Save("Music\r\r\n5\nMusic\n40\n\r\r\n");
-  WriteValue("Music", 41);
-  EXPECT_EQ(save.Saved(), "Music\r\r\n5\nMusic\n41\n\r\r\n")
-      << "a line ending in two carriage returns is not the key and stays so";
-  EXPECT_EQ(Read("Music"), 41);
-}
-
-TEST(GameData, WriteAtTheEdgesOfTheFile) {
-  SaveFolder save;
-  save.Save("Music\n40\nFX");
-  WriteValue("FX", 66);
-  EXPECT_EQ(save.Saved(), "Music\n40\nFX\n66\n") << "a key on the last line gets its value";
-
-  save.Save("FX\n11\nMusic\n1\nFX\n22\n");
-  WriteValue("FX", 33);
-  EXPECT_EQ(save.Saved(), "FX\n33\nMusic\n1\nFX\n33\n") << "every occurrence is rewritten";
-
-  save.Save("FX\nabc\n");
-  WriteValue("FX", 7);
-  EXPECT_EQ(save.Saved(), "FX\n7\n") << "a value line that is not a number is replaced";
-
-  save.Save("FX\nFX\n5\n");
-  WriteValue("FX", 7);
-  EXPECT_EQ(save.Saved(), "FX\n7\n5\n") << "the line after a key is its value, whatever it holds";
-
-  save.Save("");
-  WriteValue("FX", 7);
-  EXPECT_EQ(save.Saved(), "");
-}
-
 TEST(GameData, WriteToAMissingFileLeavesAnEmptyFile) {
   SaveFolder save;
   std::remove(kSave);
@@ -250,7 +258,7 @@ TEST(GameData, WriteToAMissingFileLeavesAnEmptyFile) {
   umask(oldMask);
   ASSERT_TRUE(fs::exists(kSave));
   EXPECT_EQ(save.Saved(), "");
-  EXPECT_EQ(Read("Music"), -777);
+  EXPECT_EQ(Read("Music"), kUntouched);
   struct stat status {};
   ASSERT_EQ(stat(kSave, &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u) << "a new save gets the usual permissions";
@@ -267,62 +275,51 @@ TEST(GameData, WriteKeepsTheFilePermissions) {
   EXPECT_EQ(Read("Music"), 1);
 }
 
-TEST(GameData, UnwritableSaveOrFolderKeepsTheOldSave) {
+// A save or folder the game may not write: ReadValue still reads what it can,
+// WriteValue says so on the console and the old save stays.
+struct LockedCase {
+  const char* name;
+  const char* path;     // what is locked: the save or its folder
+  mode_t mode;          // its permissions while locked
+  mode_t unlocked;      // and afterwards
+  int reads;            // what FX reads while locked; kUntouched: nothing
+  const char* printed;  // part of the console line of the failed write
+};
+
+void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
+
+const LockedCase kLocked[] = {
+    {"ReadOnlySave", kSave, 0444, 0644, 70, "Save file 'Resources/Data/GameData.txt'"},
+    {"UnreadableSave", kSave, 0, 0644, kUntouched, "left unchanged"},
+    // A writable save in a read-only folder: the new save cannot be made beside it.
+    {"ReadOnlyFolder", "Resources/Data", 0555, 0755, 70, "could not be written"},
+};
+
+class LockedSave : public testing::TestWithParam<LockedCase> {};
+
+TEST_P(LockedSave, KeepsTheOldSave) {
+  const LockedCase& c = GetParam();
   SaveFolder save;
   save.Save(kPairs);
-
-  // A read-only save file.
-  chmod(kSave, 0444);
-  {
-    harness::CaptureStdout out;
-    int status = RunInChild(
-        [] {
-          int value = 0;
-          ReadValue("FX", value);  // reading a read-only save still works
-          WriteValue("FX", 1);
-          return value == 70 ? 0 : 1;
-        },
-        true);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(out.Text().find("Save file 'Resources/Data/GameData.txt'"), std::string::npos);
-  }
-  EXPECT_EQ(save.Saved(), kPairs);
-
-  // An unreadable save file: reads as empty, is not replaced.
-  chmod(kSave, 0);
-  {
-    harness::CaptureStdout out;
-    int status = RunInChild(
-        [] {
-          int value = 5;
-          ReadValue("FX", value);
-          WriteValue("FX", 1);
-          return value == 5 ? 0 : 1;
-        },
-        true);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(out.Text().find("left unchanged"), std::string::npos);
-  }
-  chmod(kSave, 0644);
-  EXPECT_EQ(save.Saved(), kPairs);
-
-  // A writable save in a read-only folder: the new save cannot be made beside it.
-  chmod("Resources/Data", 0555);
-  {
-    harness::CaptureStdout out;
-    int status = RunInChild(
-        [] {
-          WriteValue("FX", 1);
-          return 0;
-        },
-        true);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(out.Text().find("could not be written"), std::string::npos) << "a console line";
-  }
-  chmod("Resources/Data", 0755);
+  chmod(c.path, c.mode);
+  harness::CaptureStdout out;
+  const int want = c.reads;
+  const int status = RunInChild(
+      [want] {
+        const bool reads = Read("FX") == want;
+        WriteValue("FX", 1);
+        return reads ? 0 : 1;
+      },
+      true);
+  const std::string printed = out.Text();
+  EXPECT_EQ(status, 0) << "FX did not read " << want << ", or the child failed";
+  EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+  chmod(c.path, c.unlocked);
   EXPECT_EQ(save.Saved(), kPairs);
   EXPECT_TRUE(save.StrayFiles().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(GameData, LockedSave, testing::ValuesIn(kLocked), harness::CaseName());
 
 TEST(GameData, FailedWriteKeepsTheOldSaveAndRemovesTheTemporary) {
   SaveFolder save;
@@ -482,3 +479,5 @@ TEST(GameData, WrittenValuesReadBackAcrossTheRange) {
     EXPECT_EQ(Read("FX"), value);
   }
 }
+
+}  // namespace

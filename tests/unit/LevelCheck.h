@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "level/LevelReach.h"
+#include "LevelReach.h"
+#include "level/LevelFormat.h"
 
 namespace level_check {
 
 using Cell = LevelReach::Cell;
 
-constexpr int kMinColumns = 40;          // narrowest level we ship
-constexpr int kMinRows = 23;             // lowest level we ship: one window high, rounded up
-constexpr long long kMaxCells = 250000;  // the game refuses bigger levels
-constexpr int kEnemyStartColumns = 6;    // no enemy may start this close to the player's start
+constexpr int kMinColumns = 40;        // narrowest level we ship
+constexpr int kMinRows = 23;           // lowest level we ship: one window high, rounded up
+constexpr int kEnemyStartColumns = 6;  // no enemy may start this close to the player's start
 constexpr int kEnemyStartRows = 3;
 
 // The level file's lines: split at line feeds, a carriage return before a line
@@ -63,12 +63,12 @@ inline std::vector<std::string> FormatProblems(const std::string& name,
   if (rows < kMinRows)
     problems.push_back(name + ": " + std::to_string(rows) + " rows, fewer than " +
                        std::to_string(kMinRows));
-  if (static_cast<long long>(columns) * rows > kMaxCells)
+  if (static_cast<long long>(columns) * rows > level_format::kMaxCells)
     problems.push_back(name + ": " + std::to_string(static_cast<long long>(columns) * rows) +
                        " cells, more than the game loads");
   int starts = 0;
   int doors = 0;
-  const std::string codes = "WPSDEIC.";
+  const std::string codes = level_format::kAllCodes;
   for (int r = 0; r < rows; ++r) {
     const std::string& line = lines[r];
     if (static_cast<int>(line.size()) != columns) {
@@ -80,16 +80,21 @@ inline std::vector<std::string> FormatProblems(const std::string& name,
       if (codes.find(ch) == std::string::npos) {
         problems.push_back(at(r, c) + "'" + std::string(1, ch) + "' is not a cell code");
       }
-      if (ch == 'S') ++starts;
-      if (ch == 'D') ++doors;
+      if (ch == level_format::kStart) ++starts;
+      if (ch == level_format::kDoor) ++doors;
       bool edge = r == 0 || c == 0 || c == columns - 1;
-      if (edge && ch != 'W') problems.push_back(at(r, c) + "the edge must be a wall");
+      if (edge && ch != level_format::kWall)
+        problems.push_back(at(r, c) + "the edge must be a wall");
     }
     if (static_cast<int>(line.size()) < columns && r > 0)
       problems.push_back(at(r, columns - 1) + "the edge must be a wall");
   }
-  if (starts != 1) problems.push_back(name + ": " + std::to_string(starts) + " 'S' cells, not 1");
-  if (doors != 1) problems.push_back(name + ": " + std::to_string(doors) + " 'D' cells, not 1");
+  auto count = [&](int found, char code) {
+    if (found != 1)
+      problems.push_back(name + ": " + std::to_string(found) + " '" + code + "' cells, not 1");
+  };
+  count(starts, level_format::kStart);
+  count(doors, level_format::kDoor);
   return problems;
 }
 
@@ -100,8 +105,8 @@ inline std::vector<Cell> EnemiesNearStart(const std::vector<std::string>& lines)
   std::vector<Cell> enemies, near;
   for (int r = 0; r < static_cast<int>(lines.size()); ++r)
     for (int c = 0; c < static_cast<int>(lines[r].size()); ++c) {
-      if (lines[r][c] == 'S') start = {c, r};
-      if (lines[r][c] == 'E') enemies.push_back({c, r});
+      if (lines[r][c] == level_format::kStart) start = {c, r};
+      if (lines[r][c] == level_format::kEnemy) enemies.push_back({c, r});
     }
   for (const Cell& e : enemies)
     if (std::abs(e.c - start.c) < kEnemyStartColumns && std::abs(e.r - start.r) < kEnemyStartRows)

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/Rules.h"
 #include "harness/Harness.h"
+#include "harness/TestContent.h"
 #include "level/Level.h"
 
 namespace {
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
+constexpr int kWindowWidth = rules::kWindowWidth;
+constexpr int kWindowHeight = rules::kWindowHeight;
 
 std::vector<Uint32> ReadWindow() {
   std::vector<Uint32> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
@@ -79,14 +81,10 @@ std::vector<std::string> TileGrid() {
 
 TEST(LevelDraw, SamePixelsAsDrawingEveryTile) {
   harness::TempRunFolder folder;
-  const std::vector<std::string> grid = TileGrid();
-  std::string text;
-  for (const std::string& line : grid) text += line + "\n";
-  folder.Write("Resources/Data/Level0.txt", text);
-  Level level(harness::Window(), harness::Renderer(), "Resources/Data/Level0.txt", 90, 50, nullptr);
-  level.Build();
-  ASSERT_GT(level.tiles.size(), 1000u);
-  ASSERT_EQ(level.tiles.front()->width, 32) << "the tile art is one cell";
+  const std::unique_ptr<Level> level = harness::LoadLevel0(folder, TileGrid());
+  level->Build();
+  ASSERT_GT(level->tiles.size(), 1000u);
+  ASSERT_EQ(level->tiles.front()->width, 32) << "the tile art is one cell";
 
   // Cameras on cell boundaries and off them, at the level's limits, beyond
   // them on every side and far away.
@@ -104,10 +102,10 @@ TEST(LevelDraw, SamePixelsAsDrawingEveryTile) {
 
   int framesWithEveryEdgeLit = 0;
   for (const auto& [cameraX, cameraY] : cameras) {
-    level.cameraX = cameraX;
-    level.cameraY = cameraY;
-    const std::vector<Uint32> expected = EveryTileDrawn(level);
-    const std::vector<Uint32> drawn = LevelDrawn(level);
+    level->cameraX = cameraX;
+    level->cameraY = cameraY;
+    const std::vector<Uint32> expected = EveryTileDrawn(*level);
+    const std::vector<Uint32> drawn = LevelDrawn(*level);
     ASSERT_TRUE(drawn == expected) << "camera (" << cameraX << ", " << cameraY << ")";
     const EdgesLit edges = LitEdges(expected);
     if (edges.left && edges.right && edges.top && edges.bottom) ++framesWithEveryEdgeLit;

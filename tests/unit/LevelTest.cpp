@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,18 +16,13 @@
 #include "actors/Door.h"
 #include "harness/GameHarness.h"
 #include "harness/Harness.h"
+#include "harness/TestContent.h"
 #include "level/Level.h"
 
 namespace {
+using harness::LevelText;
 
 const char* const kLevelPath = "Resources/Data/Level0.txt";
-
-// Joins grid rows with line feeds, the way the level files are written.
-std::string Join(const std::vector<std::string>& rows, const std::string& end = "\n") {
-  std::string text;
-  for (const std::string& row : rows) text += row + end;
-  return text;
-}
 
 // A level read from text written into a private run folder; nothing built.
 struct LoadedLevel {
@@ -35,7 +32,8 @@ struct LoadedLevel {
                                     rows, nullptr);
   }
   explicit LoadedLevel(const std::vector<std::string>& grid)
-      : LoadedLevel(Join(grid), static_cast<int>(grid[0].size()), static_cast<int>(grid.size())) {}
+      : LoadedLevel(LevelText(grid), static_cast<int>(grid[0].size()),
+                    static_cast<int>(grid.size())) {}
 
   harness::TempRunFolder folder;
   std::unique_ptr<Level> level;
@@ -50,7 +48,7 @@ std::unique_ptr<Level> SizedLevel(int columns, int rows) {
 // A level started the way the level select starts it.
 struct StartedLevel {
   explicit StartedLevel(const std::vector<std::string>& grid) {
-    session.WriteLevel(0, Join(grid));
+    session.WriteLevel(0, LevelText(grid));
     session.Start(0);
   }
   Level& level() { return *session.game.level; }
@@ -64,10 +62,10 @@ struct StartedLevel {
 TEST(LevelLoading, LineEndsAndTheLastLine) {
   const std::vector<std::string> grid = {"WWWW", "WS.W", "WWWW"};
 
-  LoadedLevel lf(Join(grid), 4, 3);
+  LoadedLevel lf(LevelText(grid), 4, 3);
   EXPECT_EQ(lf.level->lines, grid) << "LF file";
 
-  LoadedLevel crlf(Join(grid, "\r\n"), 4, 3);
+  LoadedLevel crlf(LevelText(grid, "\r\n"), 4, 3);
   EXPECT_EQ(crlf.level->lines, grid) << "a CR LF file must load the same grid as LF";
 
   LoadedLevel noFinalBreak("WWWW\nWS.W\nWWWW", 4, 3);
@@ -313,10 +311,25 @@ TEST(LevelBuild, TileSpritesOfOneWallRow) {
   const Level& level = started.level();
   EXPECT_EQ(level.coinCount, 0);
   ASSERT_EQ(level.tiles.size(), 10u);
+  // Every tile owns a bitmap of its own with Wall.bmp's pixels and key.
+  const Sprite wall(harness::Renderer(), "Resources/Assets/Wall.bmp");
+  ASSERT_NE(wall.surface, nullptr);
+  const size_t bytes = static_cast<size_t>(wall.surface->pitch) * wall.surface->h;
+  std::set<const void*> owned;
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(level.tiles[i]->x, 32 * i) << "tile " << i;
-    EXPECT_EQ(level.tiles[i]->y, 32) << "tile " << i;
+    const Sprite& tile = *level.tiles[i];
+    EXPECT_EQ(tile.x, 32 * i) << "tile " << i;
+    EXPECT_EQ(tile.y, 32) << "tile " << i;
+    ASSERT_TRUE(tile.surface && tile.texture) << "tile " << i;
+    owned.insert(tile.surface);
+    owned.insert(tile.texture);
+    EXPECT_EQ(tile.width, wall.width) << "tile " << i;
+    EXPECT_EQ(tile.height, wall.height) << "tile " << i;
+    EXPECT_EQ(std::memcmp(tile.surface->pixels, wall.surface->pixels, bytes), 0) << "tile " << i;
+    Uint32 key = 0;
+    EXPECT_EQ(SDL_GetColorKey(tile.surface, &key), 0) << "magenta stays transparent";
   }
+  EXPECT_EQ(owned.size(), 20u) << "no surface or texture is shared between tiles";
 }
 
 TEST(LevelBuild, PathCellsCoverTheGridAndOnlyWallsAndPlatformsBlock) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness/Harness.h"
+#include "harness/TestContent.h"
 #include "level/Level.h"
 
 namespace {
@@ -28,22 +29,29 @@ struct PlainCounts {
   long equalKeyPicks = 0;   // picks with an equal key earlier in the list
 };
 
+// The path cells of a grid, row by row: walls and platforms are blocked.
+std::vector<PathNode> PathNodes(const std::vector<std::string>& grid) {
+  std::vector<PathNode> nodes;
+  for (int r = 0; r < static_cast<int>(grid.size()); ++r) {
+    for (int c = 0; c < static_cast<int>(grid[r].size()); ++c) {
+      PathNode node;
+      node.col = c;
+      node.row = r;
+      node.blocked = grid[r][c] == 'W' || grid[r][c] == 'P';
+      nodes.push_back(node);
+    }
+  }
+  return nodes;
+}
+
 // The search written out step by step: every cell reset per call, the open
 // list an unsorted array scanned for the pick and shifted on removal.
 class PlainSearch {
  public:
   explicit PlainSearch(const std::vector<std::string>& grid)
-      : columns(static_cast<int>(grid[0].size())), rows(static_cast<int>(grid.size())) {
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < columns; ++c) {
-        PathNode node;
-        node.col = c;
-        node.row = r;
-        node.blocked = grid[r][c] == 'W' || grid[r][c] == 'P';
-        nodes.push_back(node);
-      }
-    }
-  }
+      : columns(static_cast<int>(grid[0].size())),
+        rows(static_cast<int>(grid.size())),
+        nodes(PathNodes(grid)) {}
 
   Cell Find(int startCol, int startRow, int goalCol, int goalRow, PlainCounts& counts) {
     static const int kOffsets[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
@@ -234,14 +242,10 @@ TEST(PathFindingEquivalence, BuiltLevelsMatchThePlainSearch) {
   Tally tally;
   for (int g = 0; g < 300; ++g) {
     const std::vector<std::string> grid = RandomGrid(random, 20, 14);
-    std::string text;
-    for (const std::string& line : grid) text += line + "\n";
-    folder.Write("Resources/Data/Level0.txt", text);
-    Level level(harness::Window(), harness::Renderer(), "Resources/Data/Level0.txt",
-                static_cast<int>(grid[0].size()), static_cast<int>(grid.size()), nullptr);
-    level.Build();
+    const std::unique_ptr<Level> level = harness::LoadLevel0(folder, grid);
+    level->Build();
     PlainSearch plain(grid);
-    CompareSearches(level, plain, grid, random, 40, tally);
+    CompareSearches(*level, plain, grid, random, 40, tally);
     if (HasFatalFailure()) return;
   }
   ExpectCoverage(tally, 50);
@@ -254,19 +258,9 @@ TEST(PathFindingEquivalence, ManyGridsMatchThePlainSearch) {
   Tally tally;
   for (int g = 0; g < 4000; ++g) {
     const std::vector<std::string> grid = RandomGrid(random, 24, 16);
-    const int columns = static_cast<int>(grid[0].size());
-    const int rows = static_cast<int>(grid.size());
-    Level level(harness::Window(), harness::Renderer(), "Resources/Data/NoSuchLevel.txt", columns,
-                rows, nullptr);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < columns; ++c) {
-        PathNode node;
-        node.col = c;
-        node.row = r;
-        node.blocked = grid[r][c] == 'W' || grid[r][c] == 'P';
-        level.nodes.push_back(node);
-      }
-    }
+    Level level(harness::Window(), harness::Renderer(), "Resources/Data/NoSuchLevel.txt",
+                static_cast<int>(grid[0].size()), static_cast<int>(grid.size()), nullptr);
+    level.nodes = PathNodes(grid);
     PlainSearch plain(grid);
     CompareSearches(level, plain, grid, random, 25, tally);
     if (HasFatalFailure()) return;
@@ -291,15 +285,11 @@ TEST(PathFindingEquivalence, LongSequenceOnALargeLevel) {
   for (int c = 90; c <= 130; ++c) grid[15][c] = grid[45][c] = 'W';
 
   harness::TempRunFolder folder;
-  std::string text;
-  for (const std::string& line : grid) text += line + "\n";
-  folder.Write("Resources/Data/Level0.txt", text);
-  Level level(harness::Window(), harness::Renderer(), "Resources/Data/Level0.txt", 200, 60,
-              nullptr);
-  level.Build();
+  const std::unique_ptr<Level> level = harness::LoadLevel0(folder, grid);
+  level->Build();
   PlainSearch plain(grid);
   Tally tally;
-  CompareSearches(level, plain, grid, random, 600, tally);
+  CompareSearches(*level, plain, grid, random, 600, tally);
   if (HasFatalFailure()) return;
   EXPECT_GE(tally.answered, 300);
   EXPECT_GE(tally.sealedOff, 10) << "goals in or out of the sealed room";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness/Harness.h"
+#include "harness/TestContent.h"
 #include "level/Level.h"
 
 namespace {
@@ -21,12 +22,7 @@ const Cell kNoPath{-1, -1};
 // A built level from a grid of walls, platforms and empty cells.
 struct PathLevel {
   explicit PathLevel(const std::vector<std::string>& grid) {
-    std::string text;
-    for (const std::string& row : grid) text += row + "\n";
-    folder.Write("Resources/Data/Level0.txt", text);
-    level = std::make_unique<Level>(harness::Window(), harness::Renderer(),
-                                    "Resources/Data/Level0.txt", static_cast<int>(grid[0].size()),
-                                    static_cast<int>(grid.size()), nullptr);
+    level = harness::LoadLevel0(folder, grid);
     level->Build();
   }
 

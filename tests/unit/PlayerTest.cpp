@@ -12,6 +12,7 @@
 
 #include "actors/Bullet.h"
 #include "actors/Player.h"
+#include "base/Rules.h"
 #include "harness/GameHarness.h"
 #include "harness/Screen.h"
 #include "harness/TestContent.h"
@@ -25,24 +26,20 @@ using harness::Room;
 using harness::ShowsText;
 using harness::WriteBitmap;
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
-constexpr SDL_Color kPlayerColour{40, 200, 60, 255};
-constexpr SDL_Color kBarColour{220, 30, 30, 255};
-constexpr SDL_Color kBackgroundColour{90, 90, 90, 255};
+using harness::kBarColour;
+using harness::kPlayerColour;
+using harness::Rgb;
+constexpr SDL_Color kBackgroundColour = harness::kBarBackgroundColour;
 constexpr int kBarBitmapWidth = 50;  // narrower than the bar at full health on purpose
 constexpr int kBackgroundWidth = 120;
 
-Uint32 Rgb(SDL_Color c) { return (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b; }
-
-// Plain bitmaps of known sizes and colours in place of the generated art,
-// which may change; the font stays the staged one.
+// The plain test art with a second player frame, and health bitmaps whose
+// widths differ from the bar's, so that the bar's width shows.
 void UseTestArt(GameSession& session) {
-  const std::string assets = harness::UseOwnAssets(session.folder);
-  WriteBitmap(assets + "/PlayerStand.bmp", 24, 30, kPlayerColour);
-  WriteBitmap(assets + "/PlayerRun.bmp", 24, 30, SDL_Color{30, 160, 50, 255});
-  WriteBitmap(assets + "/Bullet.bmp", 8, 4, SDL_Color{250, 240, 40, 255});
-  WriteBitmap(assets + "/Wall.bmp", 32, 32, SDL_Color{120, 80, 40, 255});
+  harness::UseTestArt(session.folder);
+  const std::string assets = session.folder.Path() + "/Resources/Assets";
+  WriteBitmap(assets + "/PlayerRun.bmp", rules::kPlayerWidth, rules::kPlayerHeight,
+              SDL_Color{30, 160, 50, 255});
   WriteBitmap(assets + "/Health.bmp", kBarBitmapWidth, 12, kBarColour);
   WriteBitmap(assets + "/HealthBackground.bmp", kBackgroundWidth, 12, kBackgroundColour);
   session.folder.Write("Resources/Data/PlayerSpriteList.txt", "PlayerStand.bmp\nPlayerRun.bmp\n");

@@ -17,6 +17,7 @@ TEST(RouteFormat, ReadsItsOwnTextAndRefusesDamagedFiles) {
   route.level = 4;
   route.seed = 7;
   route.steps = 300;
+  route.goal = RouteGoal::EveryCoin;
   route.events = {{0, true, RouteKey::Right},
                   {120, true, RouteKey::Jump},
                   {121, false, RouteKey::Jump},
@@ -27,6 +28,7 @@ TEST(RouteFormat, ReadsItsOwnTextAndRefusesDamagedFiles) {
   EXPECT_EQ(back.level, 4);
   EXPECT_EQ(back.seed, 7u);
   EXPECT_EQ(back.steps, 300);
+  EXPECT_EQ(back.goal, RouteGoal::EveryCoin);
   ASSERT_EQ(back.events.size(), route.events.size());
   for (size_t i = 0; i < route.events.size(); ++i) {
     EXPECT_EQ(back.events[i].step, route.events[i].step) << "event " << i;
@@ -52,6 +54,10 @@ TEST(RouteFormat, ReadsItsOwnTextAndRefusesDamagedFiles) {
       {"level 1\nseed 4294967296\n", "line 2"},  // beyond an unsigned seed
       {"level 1\nseed 1\nsteps 0\n", "line 3"},  // a route runs at least one step
       {header + "steps 60\n", "line 4"},
+      {header + "goal\n", "line 4"},
+      {header + "goal all\n", "line 4"},
+      {header + "goal door\ngoal every-coin\n", "line 5"},
+      {header + "10 press z\ngoal door\n", "line 5"},  // the goal after the events
   };
   for (const Damaged& entry : damaged) {
     error.clear();
@@ -59,6 +65,14 @@ TEST(RouteFormat, ReadsItsOwnTextAndRefusesDamagedFiles) {
     EXPECT_NE(error.find(entry.line), std::string::npos) << entry.text << " gave: " << error;
   }
   EXPECT_FALSE(ParseRoute("level 1\nseed 1\n", back, error)) << "no step count";
+  // Without a goal line a route means the door; routes to the door are
+  // written without one, as they always were.
+  ASSERT_TRUE(ParseRoute(header, back, error)) << error;
+  EXPECT_EQ(back.goal, RouteGoal::Door);
+  ASSERT_TRUE(ParseRoute("goal every-coin\n" + header, back, error)) << error;
+  EXPECT_EQ(back.goal, RouteGoal::EveryCoin) << "the goal may come first";
+  route.goal = RouteGoal::Door;
+  EXPECT_EQ(FormatRoute(route, "x").find("goal"), std::string::npos);
   EXPECT_FALSE(ReadRoute("/nonexistent/Level0.route", back, error));
 }
 

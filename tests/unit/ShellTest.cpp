@@ -12,6 +12,7 @@
 #include "app/Input.h"
 #include "app/Shell.h"
 #include "audio/Audio.h"
+#include "base/Rules.h"
 #include "frontend/Menu.h"
 #include "game/Game.h"
 #include "gfx/TextRenderer.h"
@@ -228,9 +229,9 @@ TEST(Shell, UnknownScreenIsABlackFrame) {
   Mark(shell.renderer);
   EXPECT_TRUE(shell.RunIteration());
   EXPECT_FALSE(Marked(shell.renderer));
-  SDL_Rect all{0, 0, 1280, 720};
-  std::string pixels(1280 * 720 * 4, '\0');
-  SDL_RenderReadPixels(shell.renderer, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 1280 * 4);
+  SDL_Rect all{0, 0, rules::kWindowWidth, rules::kWindowHeight};
+  std::string pixels(static_cast<size_t>(all.w) * all.h * 4, '\0');
+  SDL_RenderReadPixels(shell.renderer, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), all.w * 4);
   bool black = true;
   for (size_t i = 0; i < pixels.size() && black; i += 4) {
     black = pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0;

@@ -1,19 +1,21 @@
 // The level check: every shipped level follows the file's rules, and the door
 // and at least half the coins can be reached from the start with the moves
-// the player surely has (see level/LevelReach.h). The check itself is tested on
-// small hand-made grids, so a broken level is shown to fail it.
+// the player surely has (see tools/levelkit/LevelReach.h). The check itself is
+// tested on small hand-made grids, so a broken level is shown to fail it.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "LevelCheck.h"
+#include "LevelReach.h"
 #include "base/Rules.h"
-#include "level/LevelReach.h"
+#include "harness/Cases.h"
 
 namespace {
 
@@ -74,112 +76,110 @@ std::string StartAndDoor(int start, int door) {
   return row;
 }
 
+// A row of the small level: floor, a pit of the given width, floor again.
+std::string Pit(int floorBefore, int width) {
+  return std::string(floorBefore, 'W') + std::string(width, '.') +
+         std::string(42 - floorBefore - width, 'W');
+}
+
 // ---------------------------------------------------------------------------
 // The shipped levels
 
-TEST(ShippedLevels, FollowTheFileRules) {
-  for (int n = 0; n < rules::kLevelCount; ++n) {
-    std::vector<std::string> lines = ReadLevel(n);
-    if (lines.empty()) {
-      ADD_FAILURE() << LevelPath(n) << " is missing or empty";
-      continue;
-    }
-    std::vector<std::string> problems =
-        level_check::FormatProblems("Level" + std::to_string(n), lines);
-    EXPECT_TRUE(problems.empty()) << Joined(problems);
+class ShippedLevel : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    lines = ReadLevel(GetParam());
+    ASSERT_FALSE(lines.empty()) << LevelPath(GetParam()) << " is missing or empty";
   }
+  std::string Name() const { return "Level" + std::to_string(GetParam()); }
+
+  std::vector<std::string> lines;
+};
+
+TEST_P(ShippedLevel, FollowsTheFileRules) {
+  const std::vector<std::string> problems = level_check::FormatProblems(Name(), lines);
+  EXPECT_TRUE(problems.empty()) << Joined(problems);
 }
 
-TEST(ShippedLevels, DoorAndHalfTheCoinsCanBeReachedFromTheStart) {
-  for (int n = 0; n < rules::kLevelCount; ++n) {
-    std::vector<std::string> lines = ReadLevel(n);
-    if (lines.empty()) {
-      ADD_FAILURE() << LevelPath(n) << " is missing or empty";
-      continue;
-    }
-    const LevelReach::Summary& reach = Analysed(n, lines);
-    std::string unreachable;
-    for (const level_check::Cell& coin : reach.unreachableCoins)
-      unreachable += " (column " + std::to_string(coin.c) + ", row " + std::to_string(coin.r) + ")";
-    EXPECT_GT(reach.coins, 0) << "Level" << n << " has no coins to find";
-    EXPECT_TRUE(reach.doorReachable)
-        << "Level" << n << ": the door cannot be reached from the start";
-    EXPECT_GE(reach.coinsOnRoute, reach.coinsNeeded)
-        << "Level" << n << ": only " << reach.coinsOnRoute << " of " << reach.coins
-        << " coins can be taken on the way to the door, the door asks for " << reach.coinsNeeded
-        << "; coins out of reach:" << unreachable;
-  }
+TEST_P(ShippedLevel, DoorAndHalfTheCoinsCanBeReachedFromTheStart) {
+  const LevelReach::Summary& reach = Analysed(GetParam(), lines);
+  std::string unreachable;
+  for (const level_check::Cell& coin : reach.unreachableCoins)
+    unreachable += " (column " + std::to_string(coin.c) + ", row " + std::to_string(coin.r) + ")";
+  EXPECT_GT(reach.coins, 0) << Name() << " has no coins to find";
+  EXPECT_TRUE(reach.doorReachable) << Name() << ": the door cannot be reached from the start";
+  EXPECT_GE(reach.coinsOnRoute, reach.coinsNeeded)
+      << Name() << ": only " << reach.coinsOnRoute << " of " << reach.coins
+      << " coins can be taken on the way to the door, the door asks for " << reach.coinsNeeded
+      << "; coins out of reach:" << unreachable;
 }
 
-TEST(ShippedLevels, HaveNoDeadEnds) {
+TEST_P(ShippedLevel, HasNoDeadEnds) {
   // Every place the player can get to, short of falling out of the level,
   // still leads to the door: nobody has to restart to get out of a hole.
-  for (int n = 0; n < rules::kLevelCount; ++n) {
-    std::vector<std::string> lines = ReadLevel(n);
-    if (lines.empty()) {
-      ADD_FAILURE() << LevelPath(n) << " is missing or empty";
-      continue;
-    }
-    for (const level_check::Cell& cell : Analysed(n, lines).deadEnds)
-      ADD_FAILURE() << "Level" << n << " row " << cell.r << " column " << cell.c
-                    << ": the player can get here but never on to the door";
-  }
+  for (const level_check::Cell& cell : Analysed(GetParam(), lines).deadEnds)
+    ADD_FAILURE() << Name() << " row " << cell.r << " column " << cell.c
+                  << ": the player can get here but never on to the door";
 }
 
-TEST(ShippedLevels, NoEnemyStartsNextToThePlayer) {
-  for (int n = 0; n < rules::kLevelCount; ++n) {
-    std::vector<std::string> lines = ReadLevel(n);
-    if (lines.empty()) {
-      ADD_FAILURE() << LevelPath(n) << " is missing or empty";
-      continue;
-    }
-    for (const level_check::Cell& enemy : level_check::EnemiesNearStart(lines))
-      ADD_FAILURE() << "Level" << n << " row " << enemy.r << " column " << enemy.c
-                    << ": an enemy starts right next to the player's start";
-  }
+TEST_P(ShippedLevel, NoEnemyStartsNextToThePlayer) {
+  for (const level_check::Cell& enemy : level_check::EnemiesNearStart(lines))
+    ADD_FAILURE() << Name() << " row " << enemy.r << " column " << enemy.c
+                  << ": an enemy starts right next to the player's start";
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevel, testing::Range(0, rules::kLevelCount),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 // ---------------------------------------------------------------------------
 // The format rules on broken files
 
-TEST(LevelCheckFormat, AcceptsAWellFormedLevel) {
-  EXPECT_TRUE(level_check::FormatProblems("Good", SmallLevel({".S.....C.....D", kFloor})).empty());
+using Grid = std::vector<std::string>;
+
+// The small level with its start and door, and one rule broken in it.
+struct FormatCase {
+  const char* name;
+  std::function<void(Grid&)> breakRule;
+  const char* problem;  // the line the check gives for it
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+const FormatCase kBrokenRules[] = {
+    {"UnknownCellCode", [](Grid& g) { g[21][7] = 'X'; },
+     "Bad row 21 column 7: 'X' is not a cell code"},
+    {"ShortRow", [](Grid& g) { g[5].pop_back(); },
+     "Bad row 5: 43 characters, the first line has 44"},
+    {"OpenLeftEdge", [](Grid& g) { g[10][0] = '.'; },
+     "Bad row 10 column 0: the edge must be a wall"},
+    {"PlatformInTheTopEdge", [](Grid& g) { g[0][20] = 'P'; },
+     "Bad row 0 column 20: the edge must be a wall"},
+    {"TwoStarts", [](Grid& g) { g[21][6] = 'S'; }, "Bad: 2 'S' cells, not 1"},
+    {"NoDoor", [](Grid& g) { g[21][14] = '.'; }, "Bad: 0 'D' cells, not 1"},
+    {"TooFewRows", [](Grid& g) { g.erase(g.begin() + 1); }, "Bad: 22 rows, fewer than 23"},
+    {"TooFewColumns",
+     [](Grid& g) {
+       for (std::string& line : g) line = line.substr(0, 30) + "W";
+     },
+     "Bad: 31 columns, fewer than 40"},
+};
+
+class BrokenRule : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(BrokenRule, IsNamedWithItsRowAndColumn) {
+  Grid lines = SmallLevel({".S...........D", kFloor});
+  GetParam().breakRule(lines);
+  const std::string problems = Joined(level_check::FormatProblems("Bad", lines));
+  EXPECT_NE(problems.find(GetParam().problem), std::string::npos) << problems;
 }
 
-TEST(LevelCheckFormat, NamesTheRowAndColumnOfEachBrokenRule) {
-  auto problems = [](const std::vector<std::string>& lines) {
-    return Joined(level_check::FormatProblems("Bad", lines));
-  };
-  std::vector<std::string> lines = SmallLevel({".S....X......D", kFloor});
-  EXPECT_NE(problems(lines).find("Bad row 21 column 7: 'X' is not a cell code"), std::string::npos)
-      << problems(lines);
+INSTANTIATE_TEST_SUITE_P(LevelCheckFormat, BrokenRule, testing::ValuesIn(kBrokenRules),
+                         harness::CaseName());
 
-  lines = SmallLevel({".S...........D", kFloor});
-  lines[5].pop_back();
-  EXPECT_NE(problems(lines).find("Bad row 5: 43 characters, the first line has 44"),
-            std::string::npos)
-      << problems(lines);
-
-  lines = SmallLevel({".S...........D", kFloor});
-  lines[10][0] = '.';
-  EXPECT_NE(problems(lines).find("Bad row 10 column 0: the edge must be a wall"), std::string::npos)
-      << problems(lines);
-  lines = SmallLevel({".S...........D", kFloor});
-  lines[0][20] = 'P';
-  EXPECT_NE(problems(lines).find("Bad row 0 column 20: the edge must be a wall"), std::string::npos)
-      << problems(lines);
-
-  EXPECT_NE(problems(SmallLevel({".S...S.......D", kFloor})).find("Bad: 2 'S' cells, not 1"),
-            std::string::npos);
-  EXPECT_NE(problems(SmallLevel({".S............", kFloor})).find("Bad: 0 'D' cells, not 1"),
-            std::string::npos);
-
-  lines = SmallLevel({".S...........D", kFloor});
-  lines.erase(lines.begin() + 1);
-  EXPECT_NE(problems(lines).find("Bad: 22 rows, fewer than 23"), std::string::npos);
-  lines = SmallLevel({".S...........D", kFloor});
-  for (std::string& line : lines) line = line.substr(0, 30) + "W";
-  EXPECT_NE(problems(lines).find("Bad: 31 columns, fewer than 40"), std::string::npos);
+TEST(LevelCheckFormat, AcceptsAWellFormedLevel) {
+  EXPECT_TRUE(level_check::FormatProblems("Good", SmallLevel({".S.....C.....D", kFloor})).empty());
 }
 
 TEST(LevelCheckFormat, ReadsCarriageReturnLineFeedLikeLineFeed) {
@@ -196,96 +196,96 @@ TEST(LevelCheckFormat, ReadsCarriageReturnLineFeedLikeLineFeed) {
 // ---------------------------------------------------------------------------
 // The reachability analysis on grids that are and are not finishable
 
-TEST(LevelCheckReach, ClimbsTwoTilesButNotThree) {
-  LevelReach::Summary two = Analyse(SmallLevel({
-      "............D",
-      "..........WWWWW",
-      ".S........WWWWW",
-      kFloor,
-  }));
-  EXPECT_TRUE(two.doorReachable) << "a ledge two tiles up is within a jump";
+// The rows at the bottom of a small level, and whether the reach model finds
+// a way from its start to its door.
+struct DoorCase {
+  const char* name;
+  Grid bottom;
+  bool reachable;
+};
 
-  LevelReach::Summary three = Analyse(SmallLevel({
-      "............D",
-      "..........WWWWW",
-      "..........WWWWW",
-      ".S........WWWWW",
-      kFloor,
-  }));
-  EXPECT_FALSE(three.doorReachable) << "a sheer wall three tiles high cannot be climbed";
+void PrintTo(const DoorCase& c, std::ostream* os) { *os << c.name; }
 
-  LevelReach::Summary platforms = Analyse(SmallLevel({
-      "......................D",
-      "..................PPPPPP",
-      "",
-      "",
-      ".............PPPP",
-      "",
-      "",
-      ".........PPP",
-      "",
-      "",
-      ".....PPP",
-      "",
-      ".S",
-      kFloor,
-  }));
-  EXPECT_FALSE(platforms.doorReachable) << "platforms three rows apart are out of reach";
+const DoorCase kDoors[] = {
+    {"LedgeTwoTilesUpIsWithinAJump",
+     {
+         "............D",
+         "..........WWWWW",
+         ".S........WWWWW",
+         kFloor,
+     },
+     true},
+    {"SheerWallThreeTilesHighCannotBeClimbed",
+     {
+         "............D",
+         "..........WWWWW",
+         "..........WWWWW",
+         ".S........WWWWW",
+         kFloor,
+     },
+     false},
+    {"PlatformsThreeRowsApartAreOutOfReach",
+     {
+         "......................D",
+         "..................PPPPPP",
+         "",
+         "",
+         ".............PPPP",
+         "",
+         "",
+         ".........PPP",
+         "",
+         "",
+         ".....PPP",
+         "",
+         ".S",
+         kFloor,
+     },
+     false},
+    {"SealedRoom",
+     {
+         "..........WWWWW",
+         ".S........W..DW",
+         "..........WWWWW",
+         kFloor,
+     },
+     false},
+    // Standing on a platform roof, Down drops the player into the room.
+    {"RoomUnderAPlatformRoof",
+     {
+         "..........WPPPW",
+         ".S........W..DW",
+         kFloor,
+     },
+     true},
+    {"RoomUnderAWallRoof",
+     {
+         "..........WWWWW",
+         ".S........W..DW",
+         kFloor,
+     },
+     false},
+    // Gaps in the bottom row are deadly: falling into one ends the run.
+    {"PitTooWideForAnyJump", {StartAndDoor(1, 40), Pit(3, 36), Pit(3, 36)}, false},
+    {"PitWithAFloorBelow", {StartAndDoor(1, 40), Pit(3, 36), kFloor}, true},
+    {"ShortPit", {StartAndDoor(1, 40), Pit(20, 4), Pit(20, 4)}, true},
+    // Twelve tiles of floor are run-up enough for twenty tiles of pit, three are not.
+    {"LongPitWithARunUp", {StartAndDoor(1, 40), Pit(14, 20), Pit(14, 20)}, true},
+    {"LongPitWithoutARunUp", {StartAndDoor(1, 40), Pit(3, 20), Pit(3, 20)}, false},
+};
+
+class DoorReach : public testing::TestWithParam<DoorCase> {};
+
+TEST_P(DoorReach, IsFoundWhereThePlayerCanGo) {
+  EXPECT_EQ(Analyse(SmallLevel(GetParam().bottom)).doorReachable, GetParam().reachable);
 }
 
-TEST(LevelCheckReach, FindsNoWayIntoASealedRoom) {
-  LevelReach::Summary sealed = Analyse(SmallLevel({
-      "..........WWWWW",
-      ".S........W..DW",
-      "..........WWWWW",
-      kFloor,
-  }));
-  EXPECT_FALSE(sealed.doorReachable);
-}
+INSTANTIATE_TEST_SUITE_P(LevelCheckReach, DoorReach, testing::ValuesIn(kDoors),
+                         harness::CaseName());
 
-TEST(LevelCheckReach, DropsThroughAPlatformRoofButNotAWallRoof) {
-  const std::vector<std::string> withPlatform{
-      "..........WPPPW",
-      ".S........W..DW",
-      kFloor,
-  };
-  EXPECT_TRUE(Analyse(SmallLevel(withPlatform)).doorReachable)
-      << "standing on the platform roof, Down drops the player into the room";
-  std::vector<std::string> withWall = withPlatform;
-  withWall[0] = "..........WWWWW";
-  EXPECT_FALSE(Analyse(SmallLevel(withWall)).doorReachable);
-}
-
-TEST(LevelCheckReach, GapsInTheBottomRowAreDeadly) {
-  // A pit far too wide for any jump, with only three cells of floor to run on.
-  const std::string pit = "WWW" + std::string(36, '.') + "WWW";
-  LevelReach::Summary wide = Analyse(SmallLevel({
-      StartAndDoor(1, 40),
-      pit,
-      pit,
-  }));
-  EXPECT_FALSE(wide.doorReachable) << "falling into the pit ends the run";
+TEST(LevelCheckReach, AWidePitLeavesOnlyTheFloorBeforeIt) {
+  LevelReach::Summary wide = Analyse(SmallLevel({StartAndDoor(1, 40), Pit(3, 36), Pit(3, 36)}));
   EXPECT_EQ(wide.standingCells, 3) << "only the three cells of floor left of the pit";
-
-  // The same pit with a floor one row down: no longer deadly, the player
-  // walks across.
-  std::vector<std::string> floored = SmallLevel({
-      StartAndDoor(1, 40),
-      pit,
-      kFloor,
-  });
-  EXPECT_TRUE(Analyse(floored).doorReachable);
-}
-
-TEST(LevelCheckReach, JumpsShortPitsAndLongOnesWithARunUp) {
-  const std::string shortPit = std::string(20, 'W') + "...." + std::string(18, 'W');
-  EXPECT_TRUE(Analyse(SmallLevel({StartAndDoor(1, 40), shortPit, shortPit})).doorReachable);
-  const std::string longPit = std::string(14, 'W') + std::string(20, '.') + std::string(8, 'W');
-  EXPECT_TRUE(Analyse(SmallLevel({StartAndDoor(1, 40), longPit, longPit})).doorReachable)
-      << "twelve tiles of floor are run-up enough for twenty tiles of pit";
-  const std::string noRunUp = "WWW" + std::string(20, '.') + std::string(19, 'W');
-  EXPECT_FALSE(Analyse(SmallLevel({StartAndDoor(1, 40), noRunUp, noRunUp})).doorReachable)
-      << "three tiles of floor are no run-up for twenty tiles of pit";
 }
 
 TEST(LevelCheckReach, CountsOnlyCoinsTakenOnAWayToTheDoor) {

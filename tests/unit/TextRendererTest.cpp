@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "base/Rules.h"
 #include "gfx/TextRenderer.h"
 #include "harness/Harness.h"
 
@@ -159,7 +160,7 @@ TEST(TextRenderer, MissingFontIsReportedAndDrawsNothing) {
     text.UpdateNotice();
     EXPECT_EQ(out.Text().rfind("Surface for font not loaded!\n", 0), 0u);
   }
-  EXPECT_FALSE(harness::AnyLitPixel(0, 0, 1280, 720));
+  EXPECT_FALSE(harness::AnyLitPixel(0, 0, rules::kWindowWidth, rules::kWindowHeight));
 }
 
 TEST(TextRenderer, TextureFailureIsReported) {

@@ -10,6 +10,7 @@
 #include "app/GameInstance.h"
 #include "base/Rules.h"
 #include "game/Game.h"
+#include "level/LevelFormat.h"
 
 namespace {
 constexpr double kCoinWorth = 1000.0;  // tiles of map distance one needed coin is worth
@@ -23,11 +24,19 @@ constexpr double kWon = 1e12;
 constexpr float kSamePlace = 48.0f;
 }  // namespace
 
-Judge::Judge(const std::vector<std::string>& lines, int plannedGold, size_t enemiesAtStart)
-    : reach(lines), plannedGold(plannedGold), enemiesAtStart(enemiesAtStart) {
+Judge::Judge(const std::vector<std::string>& lines, int plannedGold, int goldAtDoor,
+             size_t enemiesAtStart)
+    : reach(lines),
+      plannedGold(plannedGold),
+      goldAtDoor(goldAtDoor),
+      enemiesAtStart(enemiesAtStart) {
   for (int r = 0; r < static_cast<int>(lines.size()); ++r)
     for (int c = 0; c < static_cast<int>(lines[r].size()); ++c)
-      if (lines[r][c] == 'E') enemyStarts.push_back({c, r});
+      if (lines[r][c] == level_format::kEnemy) enemyStarts.push_back({c, r});
+}
+
+bool Judge::Won(const RouteRun& run) const {
+  return run.DoorEntered() && run.LastPlayer().placedGold >= goldAtDoor;
 }
 
 bool Judge::NearEnemyStart(int column, int row) const {
@@ -71,7 +80,8 @@ double Judge::Remaining(RouteRun& run) {
 
 double Judge::Score(RouteRun& run) {
   const int steps = run.StepsRun();
-  if (run.DoorEntered()) return kWon - steps;
+  // The door taken too soon (with enemy drops, or short of every coin) ends the run.
+  if (run.DoorEntered()) return Won(run) ? kWon - steps : MoveEnd::kLost;
   if (!run.Alive()) return MoveEnd::kLost;
   const double killed = static_cast<double>(enemiesAtStart - run.instance.game->enemies.size());
   return -Remaining(run) - kHealthWeight * (rules::kFullHealth - run.Hero().health) -
@@ -80,7 +90,7 @@ double Judge::Score(RouteRun& run) {
 
 MoveEnd Judge::Look(RouteRun& run, bool rested, int steps) {
   MoveEnd end;
-  end.won = run.DoorEntered();
+  end.won = Won(run);
   end.rested = rested;
   end.steps = steps;
   end.score = end.won || rested ? Score(run) : MoveEnd::kLost;

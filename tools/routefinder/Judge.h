@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Copies.h"
-#include "level/LevelReach.h"
+#include "LevelReach.h"
 
 class Player;
 class RouteRun;
@@ -17,8 +17,10 @@ class RouteRun;
 class Judge {
  public:
   // For a level's lines; plannedGold is what the route means to hold at the
-  // door, enemiesAtStart how many enemies the level started with.
-  Judge(const std::vector<std::string>& lines, int plannedGold, size_t enemiesAtStart);
+  // door, goldAtDoor the least it may hold there (the door with less is a
+  // loss), enemiesAtStart how many enemies the level started with.
+  Judge(const std::vector<std::string>& lines, int plannedGold, int goldAtDoor,
+        size_t enemiesAtStart);
 
   // Higher is better: the door, or alive and near it with the gold in hand.
   double Score(RouteRun& run);
@@ -34,6 +36,8 @@ class Judge {
   bool NearEnemyStart(int column, int row) const;
 
  private:
+  // The door entered with the level's own gold the route needs there.
+  bool Won(const RouteRun& run) const;
   // The standing cell under the middle of the player's feet; false over a pit.
   bool FeetCell(const Player& hero, int& column, int& row) const;
   // How far the state is from the door with enough gold, in map tiles.
@@ -42,5 +46,6 @@ class Judge {
   LevelReach reach;
   std::vector<std::pair<int, int>> enemyStarts;  // (column, row) of the level's 'E' cells
   int plannedGold = 0;                           // the door's ask and the spare coins
+  int goldAtDoor = 0;                            // the least of the level's own gold there
   size_t enemiesAtStart = 0;
 };

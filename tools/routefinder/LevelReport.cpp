@@ -28,7 +28,14 @@ std::string Text(const char* format, double value) {
   return text;
 }
 
-const Column kColumns[] = {
+std::string Span(int top, int bottom) {
+  if (top < 0) return "-";
+  return std::to_string(bottom - top + 1) + " (" + std::to_string(top) + "-" +
+         std::to_string(bottom) + ")";
+}
+
+// How the main routes play.
+const Column kPlayColumns[] = {
     {"level", [](const LevelRow& r) { return std::to_string(r.level + 1); }},
     {"routes",
      [](const LevelRow& r) { return std::to_string(r.finished) + "/" + std::to_string(r.routes); }},
@@ -56,75 +63,51 @@ const Column kColumns[] = {
     {"near enemy", [](const LevelRow& r) { return std::to_string(r.landingsNearEnemies); }},
     {"away", [](const LevelRow& r) { return Percent(r.awayShare); }},
 };
-}  // namespace
 
-LevelRow Summarise(int level, const std::vector<RouteFigures>& figures, int tolerance) {
-  LevelRow row;
-  row.level = level;
-  row.routes = static_cast<int>(figures.size());
-  row.tolerance = tolerance;
-  if (figures.empty()) return row;
-  std::vector<double> black, topBlack;
-  int arrowSteps = 0;
-  int awaySteps = 0;
-  row.fewestKills = figures.front().killsByShots;
-  row.health = figures.front().health;
-  row.gold = figures.front().gold;
-  row.goldNeeded = figures.front().goldNeeded;
-  for (const RouteFigures& f : figures) {
-    row.finished += f.finished ? 1 : 0;
-    row.totalSeconds += f.Seconds();
-    row.climbingSeconds += f.ClimbingSeconds();
-    row.keyChangesPerSecond += f.keyChangesPerSecond / figures.size();
-    black.insert(black.end(), f.black.begin(), f.black.end());
-    topBlack.insert(topBlack.end(), f.topBlack.begin(), f.topBlack.end());
-    row.longestRun = std::max(row.longestRun, f.LongestRun());
-    row.shots += f.shots;
-    if (f.ammoBeforeShooting >= 0 &&
-        (row.ammoBeforeShooting < 0 || f.ammoBeforeShooting < row.ammoBeforeShooting))
-      row.ammoBeforeShooting = f.ammoBeforeShooting;
-    row.fewestKills = std::min(row.fewestKills, f.killsByShots);
-    row.health = std::min(row.health, f.health);
-    row.gold = std::min(row.gold, f.gold);
-    row.unseenLandings += f.UnseenLandings();
-    row.landingsNearEnemies += f.LandingsNearEnemies();
-    arrowSteps += f.arrowSteps;
-    awaySteps += f.awaySteps;
-  }
-  row.seconds = row.totalSeconds / figures.size();
-  row.blackMedian = Median(black);
-  row.blackMax = black.empty() ? 0.0 : *std::max_element(black.begin(), black.end());
-  row.topBlackMedian = Median(topBlack);
-  row.climbingShare = row.totalSeconds > 0.0 ? row.climbingSeconds / row.totalSeconds : 0.0;
-  row.awayShare = arrowSteps > 0 ? static_cast<double>(awaySteps) / arrowSteps : 0.0;
-  return row;
+// The level's shape, what it holds, and how much of it the main routes use.
+const Column kShapeColumns[] = {
+    {"level", [](const LevelRow& r) { return std::to_string(r.level + 1); }},
+    {"size",
+     [](const LevelRow& r) {
+       return std::to_string(r.survey.columns) + "x" + std::to_string(r.survey.rows);
+     }},
+    {"stand rows", [](const LevelRow& r) { return Span(r.survey.standTop, r.survey.standBottom); }},
+    {"coin rows", [](const LevelRow& r) { return Span(r.survey.coinTop, r.survey.coinBottom); }},
+    {"coins", [](const LevelRow& r) { return std::to_string(r.survey.coins); }},
+    {"enemies", [](const LevelRow& r) { return std::to_string(r.survey.enemies); }},
+    {"items", [](const LevelRow& r) { return std::to_string(r.survey.items); }},
+    {"shared", [](const LevelRow& r) { return Percent(r.sharedPieces); }},
+    {"main gold/all",
+     [](const LevelRow& r) {
+       return std::to_string(r.bestGold) + "/" + std::to_string(r.coinGold) + " (" +
+              Percent(r.coinGold > 0 ? static_cast<double>(r.bestGold) / r.coinGold : 0.0) + ")";
+     }},
+    {"on screen", [](const LevelRow& r) { return std::to_string(r.enemiesInView); }},
+    {"full",
+     [](const LevelRow& r) {
+       if (r.fullRoutes == 0) return std::string("-");
+       return std::to_string(r.fullFinished) + "/" + std::to_string(r.fullRoutes) + ", " +
+              Text("%.1f s", r.fullSeconds);
+     }},
+};
+
+template <size_t N>
+std::vector<std::string> Header(const Column (&columns)[N]) {
+  std::vector<std::string> header;
+  for (const Column& column : columns) header.push_back(column.title);
+  return header;
 }
 
-std::string FormatReport(const std::vector<LevelRow>& rows, bool markdown) {
-  std::vector<std::vector<std::string>> cells;
-  std::vector<std::string> header;
-  for (const Column& column : kColumns) header.push_back(column.title);
-  cells.push_back(header);
-  for (const LevelRow& row : rows) {
-    std::vector<std::string> line;
-    for (const Column& column : kColumns) line.push_back(column.value(row));
-    cells.push_back(line);
-  }
-  // All levels together: the median of the medians, the summed climbing.
-  std::vector<double> medians;
-  double climbing = 0.0, total = 0.0;
-  for (const LevelRow& row : rows) {
-    medians.push_back(row.blackMedian);
-    climbing += row.climbingSeconds;
-    total += row.totalSeconds;
-  }
-  std::vector<std::string> all(header.size(), "");
-  all[0] = "all";
-  all[5] = Percent(Median(medians)) + " (median)";
-  all[8] = Percent(total > 0.0 ? climbing / total : 0.0);
-  cells.push_back(all);
+template <size_t N>
+std::vector<std::string> Line(const Column (&columns)[N], const LevelRow& row) {
+  std::vector<std::string> line;
+  for (const Column& column : columns) line.push_back(column.value(row));
+  return line;
+}
 
-  std::vector<size_t> widths(header.size(), 0);
+// A table's cells, aligned or as Markdown.
+std::string Table(const std::vector<std::vector<std::string>>& cells, bool markdown) {
+  std::vector<size_t> widths(cells[0].size(), 0);
   for (const auto& line : cells)
     for (size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], line[i].size());
   std::string text;
@@ -136,9 +119,100 @@ std::string FormatReport(const std::vector<LevelRow>& rows, bool markdown) {
     }
     text += markdown ? "|\n" : "\n";
     if (markdown && l == 0) {
-      for (size_t i = 0; i < header.size(); ++i) text += "|---";
+      for (size_t i = 0; i < cells[0].size(); ++i) text += "|---";
       text += "|\n";
     }
   }
   return text;
+}
+
+// Adds the main routes' figures to row.
+void AddMainRoute(LevelRow& row, const RouteFigures& f, std::vector<double>& black,
+                  std::vector<double>& topBlack, int& arrowSteps, int& awaySteps) {
+  if (row.routes == 0) {
+    row.fewestKills = f.killsByShots;
+    row.health = f.health;
+    row.gold = f.gold;
+  }
+  ++row.routes;
+  row.goldNeeded = f.goldNeeded;
+  row.finished += f.finished ? 1 : 0;
+  row.totalSeconds += f.Seconds();
+  row.climbingSeconds += f.ClimbingSeconds();
+  row.keyChangesPerSecond += f.keyChangesPerSecond;
+  black.insert(black.end(), f.black.begin(), f.black.end());
+  topBlack.insert(topBlack.end(), f.topBlack.begin(), f.topBlack.end());
+  row.longestRun = std::max(row.longestRun, f.LongestRun());
+  row.shots += f.shots;
+  if (f.ammoBeforeShooting >= 0 &&
+      (row.ammoBeforeShooting < 0 || f.ammoBeforeShooting < row.ammoBeforeShooting))
+    row.ammoBeforeShooting = f.ammoBeforeShooting;
+  row.fewestKills = std::min(row.fewestKills, f.killsByShots);
+  row.health = std::min(row.health, f.health);
+  row.gold = std::min(row.gold, f.gold);
+  row.bestGold = std::max(row.bestGold, f.gold);
+  row.enemiesInView = std::max(row.enemiesInView, f.enemiesInView);
+  row.unseenLandings += f.UnseenLandings();
+  row.landingsNearEnemies += f.LandingsNearEnemies();
+  arrowSteps += f.arrowSteps;
+  awaySteps += f.awaySteps;
+}
+}  // namespace
+
+LevelRow Summarise(int level, const std::vector<RouteFigures>& figures, int tolerance) {
+  LevelRow row;
+  row.level = level;
+  row.tolerance = tolerance;
+  std::vector<double> black, topBlack;
+  int arrowSteps = 0;
+  int awaySteps = 0;
+  for (const RouteFigures& f : figures) {
+    row.coinGold = f.coinGold;
+    if (f.goal == RouteGoal::Door) {
+      AddMainRoute(row, f, black, topBlack, arrowSteps, awaySteps);
+      continue;
+    }
+    ++row.fullRoutes;
+    row.fullFinished += f.finished ? 1 : 0;
+    row.fullSeconds += f.Seconds();
+  }
+  if (row.fullRoutes > 0) row.fullSeconds /= row.fullRoutes;
+  if (row.routes == 0) return row;
+  row.seconds = row.totalSeconds / row.routes;
+  row.keyChangesPerSecond /= row.routes;
+  row.blackMedian = Median(black);
+  row.blackMax = black.empty() ? 0.0 : *std::max_element(black.begin(), black.end());
+  row.topBlackMedian = Median(topBlack);
+  row.climbingShare = row.totalSeconds > 0.0 ? row.climbingSeconds / row.totalSeconds : 0.0;
+  row.awayShare = arrowSteps > 0 ? static_cast<double>(awaySteps) / arrowSteps : 0.0;
+  return row;
+}
+
+std::string FormatReport(const std::vector<LevelRow>& rows, bool markdown) {
+  std::vector<std::vector<std::string>> play{Header(kPlayColumns)};
+  std::vector<std::vector<std::string>> shape{Header(kShapeColumns)};
+  for (const LevelRow& row : rows) {
+    play.push_back(Line(kPlayColumns, row));
+    shape.push_back(Line(kShapeColumns, row));
+  }
+  // All levels together: the medians of the black medians and of the shared
+  // shares, the summed climbing.
+  std::vector<double> medians, shared;
+  double climbing = 0.0, total = 0.0;
+  for (const LevelRow& row : rows) {
+    medians.push_back(row.blackMedian);
+    shared.push_back(row.sharedPieces);
+    climbing += row.climbingSeconds;
+    total += row.totalSeconds;
+  }
+  std::vector<std::string> all(play[0].size(), "");
+  all[0] = "all";
+  all[5] = Percent(Median(medians)) + " (median)";
+  all[8] = Percent(total > 0.0 ? climbing / total : 0.0);
+  play.push_back(all);
+  std::vector<std::string> shapeAll(shape[0].size(), "");
+  shapeAll[0] = "all";
+  shapeAll[7] = Percent(Median(shared)) + " (median)";
+  shape.push_back(shapeAll);
+  return Table(play, markdown) + "\n" + Table(shape, markdown);
 }

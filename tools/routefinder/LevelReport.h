@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "LevelSurvey.h"
 #include "RouteFigures.h"
 
-// One level's row of the level report: what its routes show, together.
+// One level's rows of the level report: what its main routes show a player,
+// what its full routes (every coin) prove, and its shape as the file shows it.
 struct LevelRow {
   int level = 0;
-  int routes = 0;
-  int finished = 0;                  // routes that reached the door with enough gold
-  double seconds = 0.0;              // mean route time
+  int routes = 0;                    // main routes: to the door with the gold it asks
+  int finished = 0;                  // main routes that reached the door with enough gold
+  double seconds = 0.0;              // mean main route time
   double keyChangesPerSecond = 0.0;  // mean
   int tolerance = -1;                // steps: the least any route survives; -1 when not measured
   double blackMedian = 0.0, blackMax = 0.0, topBlackMedian = 0.0;  // shares of frames
@@ -25,12 +27,24 @@ struct LevelRow {
   int unseenLandings = 0;  // in all routes
   int landingsNearEnemies = 0;
   double awayShare = 0.0;  // of arrow-key time, holding the arrow away from the door
-  double climbingSeconds = 0.0, totalSeconds = 0.0;  // summed over the routes
+  double climbingSeconds = 0.0, totalSeconds = 0.0;  // summed over the main routes
+
+  // What the level holds and how its main routes use it.
+  LevelSurvey survey;
+  double sharedPieces = 0.0;  // share of its windows found in another level
+  int bestGold = 0;           // the most gold a main route holds at the door
+  int coinGold = 0;           // the gold of all its coins: the highest score there is
+  int enemiesInView = 0;      // the most enemies on screen at once along the main routes
+  int fullRoutes = 0;         // routes that mean to take every coin
+  int fullFinished = 0;       // those that did, and reached the door
+  double fullSeconds = 0.0;   // their mean time
 };
 
-// Puts a level's route figures together; tolerance is the least timing
-// error its routes survive (-1 when not measured).
+// Puts a level's route figures together (main and full routes alike, told
+// apart by their goal); tolerance is the least timing error its routes
+// survive (-1 when not measured).
 LevelRow Summarise(int level, const std::vector<RouteFigures>& figures, int tolerance);
-// The report as a table: aligned text, or Markdown (a header, a rule and a
-// row per level), with a last row for all levels together.
+// The report as two tables, how the main routes play and the levels' shape:
+// aligned text, or Markdown (a header, a rule and a row per level), each with
+// a last row for all levels together.
 std::string FormatReport(const std::vector<LevelRow>& rows, bool markdown);

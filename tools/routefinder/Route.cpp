@@ -17,6 +17,9 @@ struct KeyEntry {
   SDL_Keycode code;
 };
 
+const char* const kDoorGoal = "door";
+const char* const kEveryCoinGoal = "every-coin";
+
 constexpr KeyEntry kKeys[] = {
     {RouteKey::Left, "left", SDLK_LEFT}, {RouteKey::Right, "right", SDLK_RIGHT},
     {RouteKey::Down, "down", SDLK_DOWN}, {RouteKey::Jump, "z", SDLK_z},
@@ -94,18 +97,40 @@ bool ParseHeader(const std::string& word, std::istringstream& words, int number,
 }
 }  // namespace
 
+namespace {
+// Reads the goal line's word into parsed; false with error on a fault.
+bool ParseGoal(std::istringstream& words, int number, bool& seen, Route& parsed,
+               std::string& error) {
+  if (!parsed.events.empty()) return Fail(error, number, "goal after the events");
+  if (seen) return Fail(error, number, "goal given twice");
+  std::string goal;
+  std::string rest;
+  if (!(words >> goal) || (words >> rest) || (goal != kDoorGoal && goal != kEveryCoinGoal))
+    return Fail(error, number,
+                std::string("expected 'goal ") + kDoorGoal + "' or 'goal " + kEveryCoinGoal + "'");
+  seen = true;
+  parsed.goal = goal == kEveryCoinGoal ? RouteGoal::EveryCoin : RouteGoal::Door;
+  return true;
+}
+}  // namespace
+
 bool ParseRoute(const std::string& text, Route& route, std::string& error) {
   Route parsed;
   Header header;
   std::istringstream lines(text);
   std::string line;
   int number = 0;
+  bool goalSeen = false;
   while (std::getline(lines, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream words(line);
     std::string first;
     if (!(words >> first) || first[0] == '#') continue;  // blank or comment
+    if (first == "goal") {
+      if (!ParseGoal(words, number, goalSeen, parsed, error)) return false;
+      continue;
+    }
     if (IsHeaderWord(first)) {
       if (!ParseHeader(first, words, number, header, parsed, error)) return false;
       continue;
@@ -151,6 +176,7 @@ std::string FormatRoute(const Route& route, const std::string& comment) {
   text << "level " << route.level << "\n";
   text << "seed " << route.seed << "\n";
   text << "steps " << route.steps << "\n";
+  if (route.goal == RouteGoal::EveryCoin) text << "goal " << kEveryCoinGoal << "\n";
   for (const RouteEvent& event : route.events) {
     text << event.step << (event.press ? " press " : " release ") << RouteKeyName(event.key)
          << "\n";

@@ -14,11 +14,15 @@
 //   level 3
 //   seed 1
 //   steps 2150
+//   goal every-coin
 //   0 press right
 //   140 press z
 //   141 release z
 //
 // Keys: left, right, down, z (jump), x (shoot). Events are in step order.
+// The goal line is optional: "goal door" (the default) asks for the door
+// with the gold it needs, "goal every-coin" for the door with every coin of
+// the level (a route that proves every coin can be taken).
 
 // A key that a route may press: the run, drop, jump and shoot keys.
 enum class RouteKey { Left, Right, Down, Jump, Shoot };
@@ -29,10 +33,14 @@ struct RouteEvent {
   RouteKey key = RouteKey::Right;
 };
 
+// What a route must hold when it reaches the door.
+enum class RouteGoal { Door, EveryCoin };
+
 struct Route {
   int level = 0;      // 0 to 9
   unsigned seed = 1;  // srand seed before the level is started
   int steps = 0;      // game steps the replay runs; the door comes by then
+  RouteGoal goal = RouteGoal::Door;
   std::vector<RouteEvent> events;
 };
 

@@ -19,11 +19,12 @@
 #include "base/Rules.h"
 #include "game/Game.h"
 #include "level/Level.h"
+#include "level/LevelFormat.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr double kFrameSeconds = 0.5;  // a frame is measured every half second of play
+constexpr double kFrameSeconds = 0.5;       // a frame is measured every half second of play
 constexpr float kRestVerticalSpeed = 1.0f;  // pixels per second: the landing bounce has died down
 const char* const kFontLink = "Resources/Assets/DejaVuSans.ttf";
 
@@ -73,8 +74,8 @@ class Observer {
   Observer(RouteRun& run, RouteFigures& figures, bool frames, const std::string& fontPath)
       : run(run), figures(figures), frames(frames), fontPath(fontPath) {
     const std::vector<std::string>& lines = run.instance.game->level->lines;
-    enemyCells = CellsOf(lines, 'E');
-    const std::vector<Cell> doors = CellsOf(lines, 'D');
+    enemyCells = CellsOf(lines, level_format::kEnemy);
+    const std::vector<Cell> doors = CellsOf(lines, level_format::kDoor);
     if (!doors.empty()) doorX = static_cast<float>(doors.back().column * rules::kTileSize);
     Remember();
   }
@@ -84,6 +85,7 @@ class Observer {
     const int step = run.StepsRun() - 1;  // the step that just ran
     if (frames) Frame();
     if (run.Over()) return true;
+    CountEnemiesInView();
     CountShotsAndKills();
     FollowMoves(step);
     if (run.Alive()) CountArrows();
@@ -147,6 +149,23 @@ class Observer {
                                      [enemy = enemy](const auto& e) { return e.get() == enemy; });
       if (gone && health <= rules::kBulletDamage) ++figures.killsByShots;
     }
+  }
+
+  // Enemies whose box reaches into the window.
+  void CountEnemiesInView() {
+    const Game& game = *run.instance.game;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(run.instance.window, &width, &height);
+    const float left = game.level->cameraX, top = game.level->cameraY;
+    int inView = 0;
+    for (const auto& enemy : game.enemies) {
+      const Sprite* box = enemy->CurrentFrame();
+      if (enemy->x + static_cast<float>(box->width) > left && enemy->x < left + width &&
+          enemy->y + static_cast<float>(box->height) > top && enemy->y < top + height)
+        ++inView;
+    }
+    figures.enemiesInView = std::max(figures.enemiesInView, inView);
   }
 
   void CountArrows() {
@@ -311,10 +330,12 @@ RouteFigures MeasureRoute(const Route& route, GameInstance& instance, bool frame
                           const std::string& fontPath) {
   RouteFigures figures;
   RouteRun run(instance);
-  if (!run.Start(route.level, route.seed)) return figures;
+  if (!run.Start(route.level, route.seed, route.goal)) return figures;
   figures.started = true;
+  figures.goal = route.goal;
   figures.enemyKinds = EnemyKinds(*instance.game);
   figures.goldNeeded = run.GoldNeeded();
+  figures.coinGold = instance.game->level->coinCount * rules::kGoldPerCoin;
   figures.keyChangesPerSecond = EventsPerSecond(route);
   Observer observer(run, figures, frames, fontPath);
   size_t next = 0;

@@ -30,6 +30,7 @@ struct RouteMove {
 // What one replay of a route showed.
 struct RouteFigures {
   bool started = false;
+  RouteGoal goal = RouteGoal::Door;
   std::string enemyKinds;  // the world's enemies at the start, in level order: "beetle bird ..."
   bool finished = false;   // the door, with enough gold from the level's own coins
   int steps = 0;
@@ -44,8 +45,10 @@ struct RouteFigures {
   int health = 0;  // at the door (or where the replay ended)
   int gold = 0;
   int goldNeeded = 0;
-  int arrowSteps = 0;  // steps with an arrow held
-  int awaySteps = 0;   // of those, steps holding the arrow that points away from the door
+  int coinGold = 0;       // the gold of all the level's coins
+  int enemiesInView = 0;  // the most enemies on screen at once
+  int arrowSteps = 0;     // steps with an arrow held
+  int awaySteps = 0;      // of those, steps holding the arrow that points away from the door
 
   double Seconds() const;
   double ClimbingSeconds() const;

@@ -2,7 +2,7 @@
 // real game. Run it from the run folder; it works in a private copy of the
 // data, so the save is never touched:
 //   ilsmark_routefinder find <level> <route file> [--seed N] [--error E] [--seconds S] [--jobs J]
-//                       [--verbose] [--why]
+//                       [--every-coin] [--verbose] [--why]
 //   ilsmark_routefinder replay <route file>
 //   ilsmark_routefinder tolerance <route file>
 //   ilsmark_routefinder watch <route file>
@@ -40,13 +40,16 @@
 #include "RouteRun.h"
 #include "RouteSearch.h"
 #include "app/GameInstance.h"
+#include "base/LineReader.h"
 #include "base/Rules.h"
+#include "level/LevelFormat.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int kWindowWidth = 1280;  // the game's window: the camera and drawing as in play
-constexpr int kWindowHeight = 720;
+// The game's window: the camera and drawing as in play.
+constexpr int kWindowWidth = rules::kWindowWidth;
+constexpr int kWindowHeight = rules::kWindowHeight;
 constexpr int kSearchWindowSide = 64;   // pixels; the search only needs the game to run
 constexpr int kToleranceVariants = 20;  // replays per timing error when measuring tolerance
 constexpr int kWidestError = 12;        // steps; tolerance stops looking here
@@ -66,8 +69,8 @@ struct ReportOptions {
 struct Session {
   Session(int width, int height, bool withAudio = false, Uint32 windowFlags = 0,
           Uint32 rendererFlags = SDL_RENDERER_SOFTWARE)
-      : window(SDL_CreateWindow("Ilsmark - Quorvane", SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, width, height, windowFlags)),
+      : window(SDL_CreateWindow(rules::kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, windowFlags)),
         renderer(SDL_CreateRenderer(window, -1, rendererFlags)),
         instance(std::make_unique<GameInstance>(window, renderer, withAudio)) {}
   ~Session() {
@@ -200,10 +203,31 @@ void PrintMoves(const RouteFigures& figures) {
   }
 }
 
+// Every level's lines as the run folder holds them (none for a missing file).
+std::vector<std::vector<std::string>> ReadLevels() {
+  std::vector<std::vector<std::string>> levels(rules::kLevelCount);
+  for (int n = 0; n < rules::kLevelCount; ++n) {
+    LineReader reader(level_format::LevelPath(n));
+    std::string line;
+    while (reader.Next(line)) levels[n].push_back(line);
+  }
+  return levels;
+}
+
+// The level's shape and how much of it the other levels hold too.
+void Survey(const std::vector<std::vector<std::string>>& levels, LevelRow& row) {
+  std::vector<std::vector<std::string>> others;
+  for (int n = 0; n < static_cast<int>(levels.size()); ++n)
+    if (n != row.level) others.push_back(levels[n]);
+  row.survey = SurveyLevel(levels[row.level]);
+  row.sharedPieces = SharedPieces(levels[row.level], others);
+}
+
 // Replays every level's routes in folder and prints the level report;
 // with markdown, also writes it as a Markdown table there.
 int Report(const ReportOptions& options) {
   const fs::path font = fs::absolute("Resources/Assets/DejaVuSans.ttf");
+  const std::vector<std::vector<std::string>> levels = ReadLevels();
   std::vector<LevelRow> rows;
   for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
     std::vector<RouteFigures> figures;
@@ -223,10 +247,12 @@ int Report(const ReportOptions& options) {
           fs::path(file).filename().c_str(), f.finished ? "finished" : "NOT FINISHED", f.Seconds(),
           f.health, f.gold, f.goldNeeded, f.moves.size(), f.LongestRun(),
           f.enemyKinds.empty() ? "none" : f.enemyKinds.c_str());
+      if (f.goal == RouteGoal::EveryCoin) continue;  // a full route proves coins, not play
       if (options.moves) PrintMoves(f);
       if (options.tolerance) tolerance = std::min(tolerance, WidestError(route, false));
     }
     rows.push_back(Summarise(level, figures, figures.empty() ? -1 : tolerance));
+    Survey(levels, rows.back());
   }
   const std::string table = FormatReport(rows, false);
   std::printf("%s", table.c_str());
@@ -259,10 +285,10 @@ int Watch(const std::string& path) {
   Session session(kWindowWidth, kWindowHeight, sound, SDL_WINDOW_SHOWN, 0);
   if (!session.instance->audio) std::printf("no sound: %s\n", SDL_GetError());
   const std::string title =
-      "Ilsmark - Quorvane: the route of level " + std::to_string(route.level + 1);
+      std::string(rules::kWindowTitle) + ": the route of level " + std::to_string(route.level + 1);
   SDL_SetWindowTitle(session.window, title.c_str());
   RouteRun run(*session.instance);
-  if (!run.Start(route.level, route.seed)) return 1;
+  if (!run.Start(route.level, route.seed, route.goal)) return 1;
   const auto begin = std::chrono::steady_clock::now();
   bool stopped = false;
   // At the game's own speed, until the door, the end or Escape.
@@ -327,7 +353,7 @@ int Find(const SearchOptions& options, const std::string& path) {
   char comment[256];
   std::snprintf(comment, sizeof comment,
                 "Level %d: %d steps (%.1f s), %zu key changes (%.2f a second), %d gold at the "
-                "door of %d needed. Made by ilsmark_routefinder.",
+                "door of %d asked. Made by ilsmark_routefinder.",
                 options.level, route.steps, route.steps * rules::kStepSeconds, route.events.size(),
                 EventsPerSecond(route), outcome.last.gold, outcome.goldNeeded);
   if (!WriteRoute(path, route, comment)) {
@@ -342,7 +368,7 @@ int Find(const SearchOptions& options, const std::string& path) {
 int Usage() {
   std::fprintf(stderr,
                "usage: ilsmark_routefinder find <level> <route file> [--seed N] [--seconds S] "
-               "[--jobs J] [--error E] [--verbose] [--why]\n"
+               "[--jobs J] [--error E] [--every-coin] [--verbose] [--why]\n"
                "       ilsmark_routefinder replay <route file>\n"
                "       ilsmark_routefinder tolerance <route file>\n"
                "       ilsmark_routefinder watch <route file>\n"
@@ -386,6 +412,8 @@ bool ParseFindOptions(int argc, char** argv, SearchOptions& options) {
       options.verbose = true;
     } else if (option == "--why") {
       options.why = true;
+    } else if (option == "--every-coin") {
+      options.goal = RouteGoal::EveryCoin;
     } else if (option == "--seed" && i + 1 < argc) {
       options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (option == "--seconds" && i + 1 < argc) {

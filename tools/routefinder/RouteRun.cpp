@@ -15,15 +15,18 @@ constexpr int kClockStartMs = 100000;  // manual clock reading when a route star
 
 RouteRun::RouteRun(GameInstance& instance) : instance(instance) {}
 
-bool RouteRun::Start(int levelNumber, unsigned seed) {
+bool RouteRun::Start(int levelNumber, unsigned seed, RouteGoal routeGoal) {
   level = levelNumber;
+  goal = routeGoal;
   steps = 0;
   doorEntered = false;
   events.clear();
   std::fill(std::begin(held), std::end(held), false);
   Clock::UseManual(kClockStartMs);
   if (!instance.StartLevel(levelNumber, seed)) return false;
-  goldNeeded = rules::GoldNeeded(instance.game->level->coinCount);
+  const int coinCount = instance.game->level->coinCount;
+  goldNeeded =
+      goal == RouteGoal::EveryCoin ? coinCount * rules::kGoldPerCoin : rules::GoldNeeded(coinCount);
   placedCoins.clear();
   placedCoinsTaken = 0;
   for (const auto& item : instance.game->pickups) {
@@ -75,7 +78,7 @@ void RouteRun::PlayEvents(const std::vector<RouteEvent>& due, size_t& next, int 
 bool RouteRun::Rewind(int levelNumber, unsigned seed, int step,
                       const std::vector<RouteEvent>& keys) {
   const std::vector<RouteEvent> keep = keys;  // keys may be this run's own log
-  if (!Start(levelNumber, seed)) return false;
+  if (!Start(levelNumber, seed, goal)) return false;
   size_t next = 0;
   PlayEvents(keep, next, step);
   for (; next < keep.size(); ++next) Send(keep[next].key, keep[next].press);
@@ -130,7 +133,7 @@ RouteOutcome OutcomeOf(const RouteRun& run) {
 RouteOutcome ReplayRoute(const Route& route, GameInstance& instance,
                          const RouteRun::AfterStep& afterStep) {
   RouteRun run(instance);
-  if (!run.Start(route.level, route.seed)) return RouteOutcome{};
+  if (!run.Start(route.level, route.seed, route.goal)) return RouteOutcome{};
   size_t next = 0;
   run.PlayEvents(route.events, next, route.steps, afterStep);
   return OutcomeOf(run);

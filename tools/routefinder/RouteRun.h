@@ -32,9 +32,10 @@ class RouteRun {
   explicit RouteRun(GameInstance& instance);
 
   // Seeds rand, restarts the manual clock and the frame timers and starts level
-  // as the level select does, with every key up and the log empty. False when
-  // the game refused the level.
-  bool Start(int level, unsigned seed);
+  // as the level select does, with every key up and the log empty. The goal
+  // sets the gold the run needs at the door: what the door asks, or every
+  // coin of the level. False when the game refused the level.
+  bool Start(int level, unsigned seed, RouteGoal goal = RouteGoal::Door);
   // Presses or lets go of key, read by the next step and logged; no effect
   // when the key is already in that state.
   void Send(RouteKey key, bool press);
@@ -46,9 +47,9 @@ class RouteRun {
   // first event not sent.
   void PlayEvents(const std::vector<RouteEvent>& events, size_t& next, int until,
                   const AfterStep& afterStep = nullptr);
-  // Starts level afresh and plays keys (a log of an earlier run of it) up
-  // to step, then sends the rest, so that the game is back where that run
-  // stood then; the log then holds exactly keys.
+  // Starts level afresh (with the goal of the last Start) and plays keys (a
+  // log of an earlier run of it) up to step, then sends the rest, so that the
+  // game is back where that run stood then; the log then holds exactly keys.
   bool Rewind(int level, unsigned seed, int step, const std::vector<RouteEvent>& keys);
 
   // Steps run since Start.
@@ -65,7 +66,8 @@ class RouteRun {
   const Player& Hero() const;
   // The player as it was before the latest step (the state the door saw).
   const PlayerView& LastPlayer() const { return last; }
-  // Gold the door asks for in the started level.
+  // Gold the run needs at the door: what the door asks for in the started
+  // level, or all its coins' gold when the goal is every coin.
   int GoldNeeded() const { return goldNeeded; }
   // Gold from the level's own coins taken so far (enemy drops do not count).
   int PlacedGold() const;
@@ -84,6 +86,7 @@ class RouteRun {
   void CountPlacedCoinsTaken();
 
   int level = 0;
+  RouteGoal goal = RouteGoal::Door;
   int steps = 0;
   int goldNeeded = 0;
   bool doorEntered = false;
@@ -99,8 +102,8 @@ struct RouteOutcome {
   bool started = false;      // the game accepted the level
   bool doorEntered = false;  // the level was left through the door
   int stepsRun = 0;
-  int goldNeeded = 0;
-  PlayerView last;  // the player before the final step run
+  int goldNeeded = 0;  // what the route's goal asks: the door's gold or every coin's
+  PlayerView last;     // the player before the final step run
 };
 
 // What run has come to so far.
@@ -109,6 +112,6 @@ RouteOutcome OutcomeOf(const RouteRun& run);
 // the door or route.steps steps; afterStep as for PlayEvents.
 RouteOutcome ReplayRoute(const Route& route, GameInstance& instance,
                          const RouteRun::AfterStep& afterStep = nullptr);
-// True when the outcome is the level finished: the door, entered with
-// enough gold from the level's own coins.
+// True when the outcome is the level finished: the door, entered with the
+// gold the route's goal asks for from the level's own coins.
 bool Finished(const RouteOutcome& outcome);

@@ -22,8 +22,8 @@
 #include "game/Game.h"
 
 namespace {
-// The route plans for one coin more than the door asks, so that a coin a
-// person's timing misses on the way does not keep the door shut.
+// A route to the door plans for one coin more than the door asks, so that a
+// coin a person's timing misses on the way does not keep the door shut.
 constexpr int kSpareCoins = 1;
 constexpr int kWarmupSteps = 2;     // the game's warm-up: keys are read from the second step
 constexpr int kMaxLead = 600;       // steps a move may wait for the pace of a person
@@ -66,9 +66,9 @@ class Search {
 
   // Searches until the door or the deadline; false when the level cannot be started.
   bool Run(std::chrono::steady_clock::time_point deadline) {
-    if (!run.Start(options.level, options.seed) || !game.level->door) return false;
-    judge = std::make_unique<Judge>(game.level->lines,
-                                    run.GoldNeeded() + kSpareCoins * rules::kGoldPerCoin,
+    if (!run.Start(options.level, options.seed, options.goal) || !game.level->door) return false;
+    const int spare = options.goal == RouteGoal::Door ? kSpareCoins * rules::kGoldPerCoin : 0;
+    judge = std::make_unique<Judge>(game.level->lines, run.GoldNeeded() + spare, run.GoldNeeded(),
                                     game.enemies.size());
     check = std::make_unique<RepeatCheck>(run, *judge, moves, options.timingError, options.jobs);
     for (int i = 0; i < kWarmupSteps; ++i) run.Step();
@@ -112,6 +112,7 @@ class Search {
     Route route;
     route.level = options.level;
     route.seed = options.seed;
+    route.goal = options.goal;
     route.steps = end.step;
     // Key changes after the last step (letting go at the end) are not needed.
     for (const RouteEvent& event : end.events) {
@@ -133,7 +134,7 @@ class Search {
     current = -1;
     for (unsigned seed = 1; seed <= static_cast<unsigned>(kCheckedTimings); ++seed) {
       const Route moved = Jittered(route, seed, options.timingError);
-      run.Start(options.level, options.seed);
+      run.Start(options.level, options.seed, options.goal);
       size_t looked = 0;  // places of the chain looked at
       int stray = -1;     // where it left the plan and has not come back
       // A place is looked at just before the next move's earliest key.

@@ -20,6 +20,7 @@ struct SearchOptions {
   bool why = false;        // and one per move refused, saying which timing failed
   int jobs = 1;            // forked copies of the game run at once
   int timingError = person::kTimingErrorSteps;  // steps every key change may land early or late
+  RouteGoal goal = RouteGoal::Door;  // the door with its gold, or with every coin of the level
 };
 
 // Searches a route through one level that a person can play, by playing the

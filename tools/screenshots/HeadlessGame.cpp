@@ -5,11 +5,10 @@
 #include <cstdlib>
 
 #include "base/Clock.h"
+#include "base/Rules.h"
 #include "game/FrameTimers.h"
 
 namespace {
-constexpr int kWidth = 1280;         // pixels, the game's window
-constexpr int kHeight = 720;         // pixels
 constexpr int kClockStartMs = 1000;  // manual clock reading at start-up
 }  // namespace
 
@@ -17,7 +16,8 @@ HeadlessGame::HeadlessGame() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   SDL_Init(SDL_INIT_VIDEO);
   TTF_Init();
-  window = SDL_CreateWindow("Ilsmark - Quorvane", 0, 0, kWidth, kHeight, 0);
+  window =
+      SDL_CreateWindow(rules::kWindowTitle, 0, 0, rules::kWindowWidth, rules::kWindowHeight, 0);
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   Clock::UseManual(kClockStartMs);
   ResetFrameTimers();
@@ -32,8 +32,8 @@ HeadlessGame::~HeadlessGame() {
 }
 
 bool HeadlessGame::SaveBmp(const std::string& path) const {
-  SDL_Surface* shot =
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, rules::kWindowWidth, rules::kWindowHeight,
+                                                     32, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) return false;
   SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
   const bool saved = SDL_SaveBMP(shot, path.c_str()) == 0;

@@ -23,6 +23,7 @@
 #include "SongParser.h"
 #include "TextSource.h"
 #include "Wav.h"
+#include "base/Rules.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ struct SpriteKind {
 
 TEST(ShippedContent, EverySpriteListNamesFramesOfItsKindsSize) {
   const SpriteKind kinds[] = {
-      {"PlayerSpriteList.txt", 24, 30, 5, true},
+      {"PlayerSpriteList.txt", rules::kPlayerWidth, rules::kPlayerHeight, 5, true},
       {"DumbEnemySpriteList.txt", 28, 22, 2, true},
       {"StalkerSpriteList.txt", 24, 30, 2, true},
       {"BirdEnemySpriteList.txt", 30, 20, 2, false},
@@ -178,8 +179,12 @@ TEST(ShippedContent, TilesAndItemsHaveTheSizesTheLevelIsBuiltFrom) {
     int height;
   };
   const Expected pictures[] = {
-      {"Wall.bmp", 32, 32},    {"Platform.bmp", 32, 32},          {"Door.bmp", 32, 32},
-      {"Health.bmp", 100, 12}, {"HealthBackground.bmp", 101, 13},
+      {"Wall.bmp", 32, 32},
+      {"Platform.bmp", 32, 32},
+      {"Door.bmp", 32, 32},
+      {"Coin.bmp", rules::kCoinSize, rules::kCoinSize},
+      {"Health.bmp", 100, 12},
+      {"HealthBackground.bmp", 101, 13},
   };
   for (const Expected& e : pictures) {
     const Image image = PictureFor(e.bitmap);

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "level/LevelFormat.h"
+
 // Where the player can go in a level, worked out from its grid and the
 // game's rules: every cell the player can stand in, and the moves between
 // them that the player surely has, each with the coins and the door it
@@ -14,7 +16,7 @@
 // The model counts only moves the player surely has, so a level it passes
 // can be finished; a level it fails may still be finishable by a skilled
 // player, but then the level is too tight to ship. From the player's physics
-// (jump impulse 350 px/s, gravity 650 px/s², box 24 × 30, tiles 32 px):
+// (the rules: jump impulse 350 px/s, gravity 650 px/s², box 24 × 30, tiles 32 px):
 //  - a jump rises 94 px: the feet clear a ledge two tiles up, never three;
 //    at the top the head is 4 px into the third row above the standing row;
 //  - from a standstill with a direction held from the jump on, the player
@@ -48,11 +50,13 @@ class LevelReach {
   // What the level check asks of a level.
   struct Summary {
     bool doorReachable = false;
-    int coins = 0;           // 'C' cells in the level
-    int coinsNeeded = 0;     // half of them, rounded up: what the door asks for
-    int coinsOnRoute = 0;    // coins one path from the start takes before the door
-    int coinsReachable = 0;  // coins the player can reach at all (door or not)
-    int standingCells = 0;   // reachable cells the player can stand in
+    int coins = 0;                // coin cells in the level
+    int coinsNeeded = 0;          // half of them, rounded up: what the door asks for
+    int coinsOnRoute = 0;         // coins one path from the start takes before the door
+    int coinsReachable = 0;       // coins the player can reach at all (door or not)
+    int standingCells = 0;        // reachable cells the player can stand in
+    int highestStandingRow = -1;  // the top and bottom rows of those cells; -1 when none
+    int lowestStandingRow = -1;
     std::vector<Cell> unreachableCoins;
     std::vector<Cell> deadEnds;  // reachable standing cells from which the door cannot be reached
   };
@@ -99,8 +103,10 @@ class LevelReach {
   struct Flight;
 
   char At(int c, int r) const;
-  bool Wall(int c, int r) const { return At(c, r) == 'W'; }
-  bool Support(int c, int r) const { return At(c, r) == 'W' || At(c, r) == 'P'; }
+  bool Wall(int c, int r) const { return At(c, r) == level_format::kWall; }
+  bool Support(int c, int r) const {
+    return At(c, r) == level_format::kWall || At(c, r) == level_format::kPlatform;
+  }
   bool Inside(int c, int r) const { return c >= 0 && c < columns && r >= 0 && r < rows; }
   bool CanStand(int c, int r) const { return Inside(c, r) && !Wall(c, r) && Support(c, r + 1); }
   int Index(int c, int r) const { return r * columns + c; }

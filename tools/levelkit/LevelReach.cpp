@@ -1,4 +1,4 @@
-#include "level/LevelReach.h"
+#include "LevelReach.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,20 +7,22 @@
 #include <utility>
 
 #include "base/Rules.h"
+#include "level/LevelFormat.h"
 
 namespace {
+using namespace level_format;
 constexpr double kTile = rules::kTileSize;
 constexpr double kStepSeconds = rules::kStepSeconds;
 constexpr double kGravity = rules::kGravity;
 constexpr double kJumpImpulse = rules::kJumpImpulse;
-constexpr double kCeilingShare = 0.25;  // a head on a ceiling falls at this share of gravity
+constexpr double kCeilingShare = rules::kCeilingBounce;
 constexpr double kAcceleration = rules::kAcceleration;
 constexpr double kDeceleration = rules::kDeceleration;
 constexpr double kNetAcceleration = kAcceleration - kDeceleration;
 constexpr double kMaxSpeed = rules::kMaxSpeed;
-constexpr double kBoxWidth = 24.0;  // the player's standing frame, pixels
-constexpr double kBoxHeight = 30.0;
-constexpr double kCoinSize = 16.0;  // the coin's picture, pixels
+constexpr double kBoxWidth = rules::kPlayerWidth;  // pixels
+constexpr double kBoxHeight = rules::kPlayerHeight;
+constexpr double kCoinSize = rules::kCoinSize;
 constexpr double kMargin = 3.0;     // slack on each side of the box, pixels
 constexpr int kMaxHoldSteps = 136;  // longest hold of a direction in a jump
 constexpr int kHoldStepsApart = 8;
@@ -62,12 +64,12 @@ LevelReach::LevelReach(const std::vector<std::string>& levelLines) : lines(level
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const char ch = At(c, r);
-      if (ch == 'C') {
+      if (ch == kCoin) {
         coinIndex[Index(c, r)] = static_cast<int>(coinCells.size());
         coinCells.push_back({c, r});
-      } else if (ch == 'S') {
+      } else if (ch == kStart) {
         start = {c, r};
-      } else if (ch == 'D') {
+      } else if (ch == kDoor) {
         door = {c, r};
       }
       if (CanStand(c, r)) Expand(Index(c, r));
@@ -77,18 +79,18 @@ LevelReach::LevelReach(const std::vector<std::string>& levelLines) : lines(level
     for (const Move& move : moves[from]) incoming[move.to].push_back({from, move.cost});
   }
   summary.coins = static_cast<int>(coinCells.size());
-  summary.coinsNeeded = rules::GoldNeeded(summary.coins) / rules::kGoldPerCoin;
+  summary.coinsNeeded = rules::CoinsNeeded(summary.coins);
   if (start.c < 0 || door.c < 0) return;
   doorIndex = Index(door.c, door.r);
-  // The player is placed at 'S' and lands below it.
+  // The player is placed at the start cell and lands below it.
   Move first;
   if (Fall(start.c, start.r, first)) Tour(first.to, first.swept);
 }
 
 char LevelReach::At(int c, int r) const {
-  if (r < 0 || r >= rows || c < 0 || c >= columns) return 'W';
+  if (r < 0 || r >= rows || c < 0 || c >= columns) return kWall;
   const std::string& line = lines[r];
-  return c < static_cast<int>(line.size()) ? line[c] : '.';
+  return c < static_cast<int>(line.size()) ? line[c] : kAir;
 }
 
 // --- Building the moves. ---
@@ -125,7 +127,7 @@ void LevelReach::Expand(int cell) {
   }
 
   // Dropping through a platform underfoot.
-  if (At(c, r + 1) == 'P') {
+  if (At(c, r + 1) == kPlatform) {
     Move drop;
     drop.cost = kWalkCost;
     drop.swept.push_back(cell);
@@ -330,12 +332,12 @@ void LevelReach::Touch(double x, double bottom, std::vector<int>& touched) const
     for (int c = TileOf(left); c <= TileOf(right); ++c) {
       if (!Inside(c, r)) continue;
       const char ch = At(c, r);
-      if (ch == 'C') {
+      if (ch == kCoin) {
         // The coin's picture fills the top-left corner of its cell.
         if (left <= c * kTile + kCoinSize - 1 && right >= c * kTile &&
             top <= r * kTile + kCoinSize - 1 && low >= r * kTile)
           touched.push_back(Index(c, r));
-      } else if (ch == 'D') {
+      } else if (ch == kDoor) {
         // The exit asks for the top-left corner of the box in the door cell.
         if (TileOf(x - kMargin) == c && TileOf(x + kMargin) == c && TileOf(top) == r)
           touched.push_back(Index(c, r));
@@ -467,7 +469,15 @@ void LevelReach::Tour(int start, const std::vector<int>& startSwept) {
   summary.doorReachable = bestAtDoor >= 0 || anyDoor;
   summary.coinsOnRoute = summary.doorReachable ? std::max(bestAtDoor, 0) : 0;
   summary.coinsReachable = countOf(any);
-  for (int k = 0; k < comps; ++k) summary.standingCells += static_cast<int>(members[k].size());
+  for (int k = 0; k < comps; ++k) {
+    summary.standingCells += static_cast<int>(members[k].size());
+    for (int v : members[k]) {
+      const int row = v / columns;
+      if (summary.highestStandingRow < 0 || row < summary.highestStandingRow)
+        summary.highestStandingRow = row;
+      summary.lowestStandingRow = std::max(summary.lowestStandingRow, row);
+    }
+  }
 
   FindDeadEnds(comp, members, hasDoor);
   for (size_t i = 0; i < coinCount; ++i)
