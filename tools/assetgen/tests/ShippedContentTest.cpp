@@ -24,6 +24,7 @@
 #include "TextSource.h"
 #include "Wav.h"
 #include "base/Rules.h"
+#include "frontend/GameData.h"
 
 namespace {
 
@@ -44,14 +45,12 @@ constexpr double kMostSeamStepLu = 1.0;     // level change from the loop's last
 constexpr double kLeastMusicRangeLu = 3.0;  // quiet sections and loud ones
 constexpr size_t kFewestTextures = 4;       // sections that differ in the parts that play
 
-// The mixer: 16-bit samples, volumes on a scale of 0 to 128. The first save
-// plays music and effects at 100.
+// The mixer: 16-bit samples, volumes on a scale of 0 to 128 (the game's
+// settings, 0 to 100, go to it unchanged).
 constexpr int kMixerFullVolume = 128;
-constexpr int kFirstSaveVolume = 100;
 constexpr int kFullScale = 32767;
 // A contact starts the hit sound again in every step of the game.
 constexpr int kHitCopies = 8;
-constexpr double kStepSeconds = 0.008;
 
 // The lines of a data file as the game reads them: whole lines, a final
 // line break adds no empty line, a carriage return before it is dropped.
@@ -107,13 +106,31 @@ struct Role {
   const char* why;
 };
 
+// The two volume settings, as the mixer takes them.
+struct Volumes {
+  int music;
+  int effects;
+};
+
+// The volumes the first save file (content/data/GameData.txt) starts a player with.
+Volumes FirstSaveVolumes() {
+  const std::vector<std::string> lines = DataLines(kContent + "/data/GameData.txt");
+  const auto valueOf = [&lines](const std::string& key) {
+    const auto found = std::find(lines.begin(), lines.end(), key);
+    EXPECT_TRUE(found != lines.end() && found + 1 != lines.end())
+        << "no " << key << " in the first save";
+    return found != lines.end() && found + 1 != lines.end() ? std::stoi(*(found + 1)) : 0;
+  };
+  return {valueOf(kMusicKey), valueOf(kEffectsKey)};
+}
+
 // A sample at a volume, as SDL_mixer scales it: in whole numbers, truncated.
 int MixerScaled(int16_t sample, int volume) { return sample * volume / kMixerFullVolume; }
 
 // The hit started kHitCopies times, a game step apart, at volume.
 std::vector<int> Burst(const std::vector<int16_t>& hit, int volume) {
   const auto startOf = [](int copy) {
-    return static_cast<size_t>(std::lround(copy * kStepSeconds * kSampleRate));
+    return static_cast<size_t>(std::lround(copy * rules::kStepSeconds * kSampleRate));
   };
   std::vector<int> burst(hit.size() + startOf(kHitCopies - 1), 0);
   for (int copy = 0; copy < kHitCopies; ++copy) {
@@ -179,12 +196,9 @@ TEST(ShippedContent, TilesAndItemsHaveTheSizesTheLevelIsBuiltFrom) {
     int height;
   };
   const Expected pictures[] = {
-      {"Wall.bmp", 32, 32},
-      {"Platform.bmp", 32, 32},
-      {"Door.bmp", 32, 32},
-      {"Coin.bmp", rules::kCoinSize, rules::kCoinSize},
-      {"Health.bmp", 100, 12},
-      {"HealthBackground.bmp", 101, 13},
+      {"Wall.bmp", 32, 32},    {"Platform.bmp", 32, 32},
+      {"Door.bmp", 32, 32},    {"Coin.bmp", rules::kCoinSize, rules::kCoinSize},
+      {"Health.bmp", 100, 12}, {"HealthBackground.bmp", 101, 13},
   };
   for (const Expected& e : pictures) {
     const Image image = PictureFor(e.bitmap);
@@ -262,22 +276,23 @@ TEST(ShippedContent, AHitRepeatedInEveryStepOfAContactNeverClipsOverTheMusic) {
   const size_t channels = static_cast<size_t>(music.channels);
   const size_t frames = music.samples.size() / channels;
   const size_t loudest = LoudestSecond(ShippedMusic());
-  for (int volume : {kFirstSaveVolume, kMixerFullVolume}) {
-    const std::vector<int> burst = Burst(hit.samples, volume);
+  const Volumes settings[] = {FirstSaveVolumes(), {kMixerFullVolume, kMixerFullVolume}};
+  for (const Volumes& volumes : settings) {
+    const std::vector<int> burst = Burst(hit.samples, volumes.effects);
     int worst = 0;
     for (size_t start = loudest; start < loudest + kSampleRate; ++start) {
       for (size_t t = 0; t < burst.size(); ++t) {
         for (size_t c = 0; c < channels; ++c) {
           const int16_t m = music.samples[((start + t) % frames) * channels + c];
-          worst = std::max(worst, std::abs(MixerScaled(m, volume) + burst[t]));
+          worst = std::max(worst, std::abs(MixerScaled(m, volumes.music) + burst[t]));
         }
       }
     }
     const double peakDb = Decibels(static_cast<double>(worst) / kFullScale);
-    EXPECT_LT(worst, kFullScale) << "at volume " << volume << " the mix peaks at " << peakDb
-                                 << " dBFS";
-    std::printf("eight hits over the music's loudest second at volume %d peak at %.2f dBFS\n",
-                volume, peakDb);
+    EXPECT_LT(worst, kFullScale) << "at music " << volumes.music << ", effects " << volumes.effects
+                                 << " the mix peaks at " << peakDb << " dBFS";
+    std::printf("eight hits over the music's loudest second at music %d, effects %d: %.2f dBFS\n",
+                volumes.music, volumes.effects, peakDb);
   }
 }
 
