@@ -8,9 +8,12 @@ add_library(assetgen_lib STATIC
   ${ASSETGEN_DIR}/Bmp.cpp
   ${ASSETGEN_DIR}/ByteIo.cpp
   ${ASSETGEN_DIR}/ContentError.cpp
+  ${ASSETGEN_DIR}/LoudnessMeter.cpp
   ${ASSETGEN_DIR}/Music.cpp
   ${ASSETGEN_DIR}/PixelArt.cpp
+  ${ASSETGEN_DIR}/SongParser.cpp
   ${ASSETGEN_DIR}/SoundRecipe.cpp
+  ${ASSETGEN_DIR}/Space.cpp
   ${ASSETGEN_DIR}/Svg.cpp
   ${ASSETGEN_DIR}/Synth.cpp
   ${ASSETGEN_DIR}/TextSource.cpp
@@ -68,8 +71,11 @@ if(ILSMARK_TESTS)
   target_link_libraries(assetgen_tests PRIVATE assetgen_lib GTest::gtest GTest::gtest_main)
   # The game's rules (header only): the sizes the art is held to.
   target_include_directories(assetgen_tests PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  # The checks of the shipped sounds read the files the build generated.
+  add_dependencies(assetgen_tests content)
   target_compile_definitions(assetgen_tests PRIVATE
-    ASSETGEN_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+    ASSETGEN_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+    ASSETGEN_ASSETS_DIR="${ASSETS_DIR}")
   gtest_discover_tests(assetgen_tests
     PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "ContentError.h"
+#include "LoudnessMeter.h"
+#include "Space.h"
 
 namespace {
 
@@ -131,26 +133,16 @@ SoundBuffer RenderSound(const SoundRecipe& recipe, const std::string& fileName) 
     const size_t start = static_cast<size_t>(std::lround(layer.at * kSampleRate));
     RenderNote(layer.voice, note, audio, start, false);
   }
+  BlockDc(audio, false);
 
-  const Loudness loudness = MeasureLoudness(audio);
-  if (loudness.peak > 1.0) {
+  const double peak = MeasureLevels(audio).peak;
+  if (peak > 1.0) {
     std::ostringstream message;
-    message << "the mix peaks at " << loudness.peak
+    message << "the mix peaks at " << peak
             << " of full scale and would clip: lower the layer volumes or the gain";
     throw ContentError(fileName, 0, message.str());
   }
   return audio;
-}
-
-Loudness MeasureLoudness(const SoundBuffer& audio) {
-  Loudness result;
-  double sumSquares = 0.0;
-  for (float s : audio.samples) {
-    result.peak = std::max(result.peak, static_cast<double>(std::fabs(s)));
-    sumSquares += static_cast<double>(s) * s;
-  }
-  if (!audio.samples.empty()) result.rms = std::sqrt(sumSquares / audio.samples.size());
-  return result;
 }
 
 Note LayerNote(const Layer& layer) {

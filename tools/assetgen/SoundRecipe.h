@@ -48,14 +48,8 @@ Note LayerNote(const Layer& layer);
 // "layer" blocks of layer settings. Throws ContentError naming file and line.
 SoundRecipe ParseSoundRecipe(const TextSource& source);
 
-// Renders the recipe: as long as its last layer, every layer added in.
+// Renders the recipe: as long as its last layer, every layer added in, then
+// through a DC blocker.
 // Throws ContentError naming fileName when the mix would clip (peak above
 // full scale), so a too-loud recipe never reaches the game distorted.
 SoundBuffer RenderSound(const SoundRecipe& recipe, const std::string& fileName);
-
-// Peak (largest magnitude) and RMS of all samples, as fractions of full scale.
-struct Loudness {
-  double peak = 0.0;
-  double rms = 0.0;
-};
-Loudness MeasureLoudness(const SoundBuffer& audio);

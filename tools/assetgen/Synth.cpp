@@ -11,6 +11,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinAudibleHz = 1.0;
 constexpr double kMaxHz = kSampleRate / 2.0;    // Nyquist: nothing above survives sampling
 constexpr double kLongestEnvelopeStage = 30.0;  // seconds; catches a mistyped value
+// Scale of the band-limited ramp at a triangle's corner, where the slope
+// turns between -4 and +4 a cycle (the aliasing test checks it).
+constexpr double kTriangleCornerSlope = 4.0;
 
 // Smooths the jump of a square or saw edge over one sample, so high notes
 // do not alias into a harsh buzz (polynomial band-limited step).
@@ -22,6 +25,21 @@ double PolyBlep(double phase, double step) {
   if (phase > 1.0 - step) {
     const double t = (phase - 1.0) / step;
     return t * t + t + t + 1.0;
+  }
+  return 0.0;
+}
+
+// Rounds the corner of a triangle the same way: the residual of a
+// band-limited ramp (polynomial band-limited ramp), scaled by the change of
+// slope, keeps the corners' overtones from folding back under the note.
+double PolyBlamp(double phase, double step) {
+  if (phase < step) {
+    const double t = phase / step - 1.0;
+    return -t * t * t / 3.0;
+  }
+  if (phase > 1.0 - step) {
+    const double t = (phase - 1.0) / step + 1.0;
+    return t * t * t / 3.0;
   }
   return 0.0;
 }
@@ -110,7 +128,9 @@ void RenderNote(const Voice& voice, const Note& note, SoundBuffer& out, size_t s
     double s = 0.0;
     switch (voice.wave) {
       case Wave::Square: {
-        s = phase < voice.duty ? 1.0 : -1.0;
+        // Centred on zero whatever the duty: a narrow pulse would otherwise
+        // sit off centre (DC), which wastes headroom and thumps at note ends.
+        s = (phase < voice.duty ? 1.0 : -1.0) + (1.0 - 2.0 * voice.duty);
         s += PolyBlep(phase, step);
         s -= PolyBlep(std::fmod(phase + 1.0 - voice.duty, 1.0), step);
         break;
@@ -119,7 +139,10 @@ void RenderNote(const Voice& voice, const Note& note, SoundBuffer& out, size_t s
         s = 2.0 * phase - 1.0 - PolyBlep(phase, step);
         break;
       case Wave::Triangle:
+        // Lowest at phase 0, highest at 0.5; the slope turns by 8 a cycle at each corner.
         s = 1.0 - 4.0 * std::fabs(phase - 0.5);
+        s += kTriangleCornerSlope * step * PolyBlamp(phase, step);
+        s -= kTriangleCornerSlope * step * PolyBlamp(std::fmod(phase + 0.5, 1.0), step);
         break;
       case Wave::Sine:
         s = std::sin(2.0 * kPi * phase);

@@ -79,3 +79,14 @@ WavInfo DecodeWav(const std::vector<uint8_t>& bytes) {
   }
   throw std::runtime_error("WAV has no data chunk");
 }
+
+SoundBuffer DecodeWavSound(const std::vector<uint8_t>& bytes) {
+  const WavInfo wav = DecodeWav(bytes);
+  if (wav.sampleRate != kSampleRate) throw std::runtime_error("WAV is not at 22050 Hz");
+  if (wav.channels < 1) throw std::runtime_error("WAV has no channels");
+  SoundBuffer audio;
+  audio.channels = wav.channels;
+  audio.samples.reserve(wav.samples.size());
+  for (int16_t s : wav.samples) audio.samples.push_back(s / kFullScale);
+  return audio;
+}

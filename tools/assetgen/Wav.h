@@ -27,3 +27,5 @@ struct WavInfo {
 };
 // Reads back a 16-bit PCM WAV written by EncodeWav; throws std::runtime_error otherwise.
 WavInfo DecodeWav(const std::vector<uint8_t>& bytes);
+// The same, as sound in memory: full scale reads back as 1.
+SoundBuffer DecodeWavSound(const std::vector<uint8_t>& bytes);

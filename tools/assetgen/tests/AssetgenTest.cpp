@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "Bmp.h"
 #include "ByteIo.h"
 #include "ContentError.h"
+#include "LoudnessMeter.h"
 #include "Music.h"
 #include "PixelArt.h"
+#include "SongParser.h"
 #include "SoundRecipe.h"
 #include "Svg.h"
 #include "TextSource.h"
@@ -254,6 +257,88 @@ TEST(Wav, OutOfRangeSamplesAreLimitedNotWrapped) {
   EXPECT_EQ(info.samples[1], -32767);
 }
 
+// ---------------------------------------------------------------- measures
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A sine at level (fraction of full scale) on the given channels; a silent
+// channel of a stereo sound when only the left sounds.
+SoundBuffer Sine(double hz, double level, double seconds, int channels, bool leftOnly = false) {
+  SoundBuffer audio;
+  audio.channels = channels;
+  const size_t frames = static_cast<size_t>(seconds * kSampleRate);
+  for (size_t f = 0; f < frames; ++f) {
+    const float s =
+        static_cast<float>(level * std::sin(2.0 * 3.14159265358979 * hz * f / kSampleRate));
+    for (int c = 0; c < channels; ++c) audio.samples.push_back(leftOnly && c > 0 ? 0.0f : s);
+  }
+  return audio;
+}
+
+// The level of the component of audio's first channel at hz, as a
+// fraction of full scale (a Hann-windowed single-bin Fourier transform).
+double Amplitude(const SoundBuffer& audio, double hz) {
+  const size_t frames = audio.Frames();
+  const size_t channels = static_cast<size_t>(audio.channels);
+  double re = 0.0;
+  double im = 0.0;
+  double windowSum = 0.0;
+  for (size_t f = 0; f < frames; ++f) {
+    const double window = 0.5 - 0.5 * std::cos(2.0 * kPi * f / (frames - 1));
+    const double angle = 2.0 * kPi * hz * f / kSampleRate;
+    re += window * audio.samples[f * channels] * std::cos(angle);
+    im += window * audio.samples[f * channels] * std::sin(angle);
+    windowSum += window;
+  }
+  return 2.0 * std::hypot(re, im) / windowSum;
+}
+
+// The RMS of audio's first channel between two times, in seconds.
+double RmsBetween(const SoundBuffer& audio, double from, double to) {
+  const size_t channels = static_cast<size_t>(audio.channels);
+  const size_t first = static_cast<size_t>(from * kSampleRate);
+  const size_t last = static_cast<size_t>(to * kSampleRate);
+  double sum = 0.0;
+  for (size_t f = first; f < last; ++f)
+    sum += audio.samples[f * channels] * audio.samples[f * channels];
+  return std::sqrt(sum / (last - first));
+}
+
+}  // namespace
+
+TEST(Meter, LoudnessReadsAsTheGameHearsIt) {
+  // The reference tone: 997 Hz at half scale on both speakers is -6.0 LUFS,
+  // whether the file is stereo or mono (the mixer plays mono on both).
+  EXPECT_NEAR(LoudnessMeter(Sine(997, 0.5, 2, 2)).Integrated(), -6.0, 0.1);
+  EXPECT_NEAR(LoudnessMeter(Sine(997, 0.5, 2, 1)).Integrated(), -6.0, 0.1);
+  EXPECT_NEAR(LoudnessMeter(Sine(997, 0.5, 2, 2, true)).Integrated(), -9.0, 0.1);
+  // K-weighting: deep bass counts for less than the same level at 1 kHz.
+  EXPECT_LT(LoudnessMeter(Sine(40, 0.5, 2, 1)).Integrated(), -8.0);
+
+  // Ten seconds at -6 LUFS, then ten at -26: both count in the range and
+  // over the whole, but the integrated figure gates out what lies more than
+  // 10 LU under the mean.
+  SoundBuffer steps = Sine(997, 0.5, 20, 1);
+  for (size_t i = steps.samples.size() / 2; i < steps.samples.size(); ++i) steps.samples[i] *= 0.1f;
+  const SoundFigures figures = MeasureSound(steps);
+  EXPECT_TRUE(figures.loop);
+  EXPECT_NEAR(figures.loudness, -6.0, 0.1);
+  EXPECT_NEAR(LoudnessMeter(steps).Whole(), -9.0, 0.1);
+  EXPECT_NEAR(figures.range, 20.0, 0.5);
+  EXPECT_NEAR(figures.seam, 20.0, 0.1) << "a loud start after a quiet end";
+  EXPECT_FALSE(MeasureSound(Sine(997, 0.5, 0.2, 1)).loop) << "an effect is not a loop";
+
+  SoundBuffer offset = Sine(100, 0.25, 1, 2);
+  for (size_t i = 0; i < offset.samples.size(); i += 2) offset.samples[i] += 0.1f;
+  const Levels levels = MeasureLevels(offset);
+  ASSERT_EQ(levels.dc.size(), 2u);
+  EXPECT_NEAR(levels.dc[0], 0.1, 1e-3);
+  EXPECT_NEAR(levels.dc[1], 0.0, 1e-3);
+  EXPECT_NEAR(levels.peak, 0.35, 1e-3);
+}
+
 // ---------------------------------------------------------------- sound recipes
 
 TEST(Sound, LengthFollowsTheLastLayerAndStartsAndEndsInSilence) {
@@ -276,7 +361,7 @@ TEST(Sound, LengthFollowsTheLastLayerAndStartsAndEndsInSilence) {
   EXPECT_EQ(audio.Frames(), static_cast<size_t>(std::ceil(0.2 * kSampleRate)));
   EXPECT_LT(std::fabs(audio.samples.front()), 0.01f) << "starts without a click";
   EXPECT_LT(std::fabs(audio.samples.back()), 0.01f) << "ends without a click";
-  const Loudness loudness = MeasureLoudness(audio);
+  const Levels loudness = MeasureLevels(audio);
   EXPECT_GT(loudness.peak, 0.3);
   EXPECT_LE(loudness.peak, 1.0);
   EXPECT_GT(loudness.rms, 0.05);
@@ -291,6 +376,28 @@ TEST(Sound, ASquareWaveHasItsPitch) {
     if (audio.samples[i - 1] < 0.0f && audio.samples[i] >= 0.0f) ++upwardCrossings;
   }
   EXPECT_NEAR(upwardCrossings, 441, 2);
+}
+
+TEST(Sound, WavesAreBandLimitedAndCentred) {
+  // A high triangle: its 5th harmonic lies above the top the file can hold
+  // and would fold back to 22050 - 5 f. Drawn naively it folds at -28 dB.
+  const double hz = 2993.0;
+  const SoundBuffer triangle = RenderSound(
+      ParseSoundRecipe(SplitText(
+          "tri.sfx", "layer\nwave triangle\nlength 1\nfreq 2993\nenvelope 0.01 0 1 0.01\n")),
+      "tri.sfx");
+  const double fundamental = Amplitude(triangle, hz);
+  EXPECT_GT(fundamental, 0.2);
+  EXPECT_LT(Decibels(Amplitude(triangle, kSampleRate - 5 * hz) / fundamental), -40.0)
+      << "the triangle's corners alias";
+
+  // A narrow pulse spends most of its time low, yet sits on zero.
+  const SoundBuffer pulse = RenderSound(
+      ParseSoundRecipe(SplitText(
+          "pulse.sfx", "layer\nwave square\nduty 0.125\nlength 1\nfreq 110\nvolume 0.5\n")),
+      "pulse.sfx");
+  EXPECT_LT(std::fabs(MeasureLevels(pulse).dc[0]), 1e-3);
+  EXPECT_GT(MeasureLevels(pulse).rms, 0.2);
 }
 
 TEST(Sound, StereoLayersPan) {
@@ -364,10 +471,12 @@ TEST(Music, SongLengthIsStepsTimesTheTempoGrid) {
   const Song song = ParseSong(SplitText("tiny.song", kTinySong));
   EXPECT_EQ(song.order.size(), 3u);
   EXPECT_EQ(SongSteps(song), 24);
+  EXPECT_EQ(song.sectionStarts, (std::vector<size_t>{0, 2})) << "each song line is a section";
+  EXPECT_EQ(StepsBefore(song, 2), 16);
   EXPECT_DOUBLE_EQ(StepSeconds(song), 0.125);
   const SoundBuffer audio = RenderSong(song, "tiny.song");
   EXPECT_EQ(audio.Frames(), static_cast<size_t>(24 * 0.125 * kSampleRate));
-  EXPECT_NEAR(MeasureLoudness(audio).peak, 0.5, 1e-6) << "normalised to the song's peak";
+  EXPECT_NEAR(MeasureLevels(audio).peak, 0.5, 1e-6) << "normalised to the song's peak";
 }
 
 TEST(Music, NotesRingingPastTheEndWrapToTheStart) {
@@ -389,6 +498,64 @@ TEST(Music, NotesRingingPastTheEndWrapToTheStart) {
   EXPECT_GT(energy, 1.0) << "the release tail of the last note was not wrapped";
 }
 
+TEST(Music, VelocityLevelsAndPatternsPlayedTogether) {
+  // The melody pattern plays over the beat pattern; the second note is an
+  // accent, the third faint, and the melody's level fades from 1 to 0.5.
+  const Song song = ParseSong(SplitText("dyn.song",
+                                        "tempo 60\nsteps 1\nchannels 1\npeak 0.9\n"
+                                        "instrument lead\nwave sine\nenvelope 0.01 0 1 0.01\n"
+                                        "drum k\nreverb 0.5\nlayer\nwave sine\nfreq 80\n"
+                                        "pattern melody\nlevel 1 0.5\nlead A4 A4:9 A4:3\n"
+                                        "pattern beat\ndrums . . .\n"
+                                        "song melody+beat\n"));
+  ASSERT_EQ(song.order.size(), 1u);
+  EXPECT_EQ(song.order[0].size(), 2u);
+  EXPECT_DOUBLE_EQ(song.drums[0].reverbSend, 0.5);
+  const SoundBuffer audio = RenderSong(song, "dyn.song");
+  const double plain = RmsBetween(audio, 0.2, 0.8);
+  const double accent = RmsBetween(audio, 1.2, 1.8);
+  const double faint = RmsBetween(audio, 2.2, 2.8);
+  EXPECT_NEAR(accent / plain, (9.0 / 7.0) * 0.75, 0.02) << "velocity 9 on a level of 0.75";
+  EXPECT_NEAR(faint / plain, (3.0 / 7.0) * 0.5, 0.02) << "velocity 3 on a level of 0.5";
+
+  const SoundBuffer chord =
+      RenderSong(ParseSong(SplitText("chord.song",
+                                     "tempo 60\nsteps 1\nchannels 1\ninstrument pad\nwave sine\n"
+                                     "pattern p\npad A3/E4 -\nsong p\n")),
+                 "chord.song");
+  EXPECT_GT(Amplitude(chord, MidiToHz(57)), 0.1) << "A3 sounds";
+  EXPECT_NEAR(Amplitude(chord, MidiToHz(64)) / Amplitude(chord, MidiToHz(57)), 1.0, 0.05)
+      << "both notes of the chord sound alike";
+}
+
+TEST(Music, EchoesAndTheRoomRingOnAndAcrossTheLoopPoint) {
+  // A one-second beep at the end of a 4 s loop; its echo comes round to
+  // the start (silent there but for the wrap), then returns every second
+  // at 0.8 of the repeat before.
+  const Song echoed =
+      ParseSong(SplitText("echo.song",
+                          "tempo 60\nsteps 1\nchannels 1\n"
+                          "instrument beep\nwave sine\nenvelope 0.005 0 1 0.005\necho 1 0.5 0.8\n"
+                          "pattern p\nbeep . . . A4\nsong p\n"));
+  SoundBuffer audio = RenderSong(echoed, "echo.song");
+  const double first = RmsBetween(audio, 0.1, 0.5);
+  EXPECT_GT(first / RmsBetween(audio, 3.1, 3.5), 0.3) << "the echo did not wrap";
+  EXPECT_NEAR(RmsBetween(audio, 1.1, 1.5) / first, 0.8, 0.03);
+  EXPECT_NEAR(RmsBetween(audio, 2.1, 2.5) / first, 0.64, 0.03);
+
+  // In the room a short beep dies away by 60 dB over the decay time; the
+  // tail runs on over the loop point.
+  const Song roomy = ParseSong(SplitText("room.song",
+                                         "tempo 60\nsteps 4\nchannels 1\nreverb 2 5000 1\n"
+                                         "instrument beep\nwave sine\nenvelope 0.005 0 1 0.005\n"
+                                         "reverb 1\npattern p\nbeep . . . . | . . . . | . . . . | "
+                                         ". . . . | A4 . . . | . . . .\nsong p\n"));
+  audio = RenderSong(roomy, "room.song");
+  const double tail = RmsBetween(audio, 4.3, 4.5);
+  EXPECT_NEAR(Decibels(RmsBetween(audio, 5.3, 5.5) / tail), -30.0, 5.0);
+  EXPECT_NEAR(Decibels(RmsBetween(audio, 0.3, 0.5) / tail), -60.0, 8.0);
+}
+
 TEST(Music, SongFaultsNameTheFileAndLine) {
   ExpectFaults("tune.song",
                {
@@ -403,6 +570,17 @@ TEST(Music, SongFaultsNameTheFileAndLine) {
                    {"drum k\nwave sine\n", 2, "before the drum's first 'layer'"},
                    {"drum k\ndrum s\nlayer\n", 1, "has no 'layer'"},
                    {"instrument a\ninstrument a\n", 2, "already taken"},
+                   {"instrument a\npattern p\na A4:0\nsong p\n", 3, "velocity is one digit"},
+                   {"instrument a\npattern p\na A3/H4\nsong p\n", 3, "or a chord"},
+                   {"instrument a\npattern p\na A4:x\nsong p\n", 3, "velocity is one digit"},
+                   {"instrument a\npattern p\nlevel 3\na A4\nsong p\n", 3, "outside the range"},
+                   {"instrument a\necho 0.3 0.5 0.95\n", 2, "'0.95' is outside"},
+                   {"reverb 2 5000\n", 1, "takes 3 values"},
+                   {"instrument a\npattern p\na A4\npattern q\na A4 A4\nsong p+q\n", 6,
+                    "'q' has 2 steps but 'p' has 1"},
+                   {"instrument a\npattern p\na A4\npattern q\na C4\nsong p+q\n", 6,
+                    "both 'p' and 'q' play 'a'"},
+                   {"instrument a\npattern p\na A4\nsong p+\n", 4, "no pattern named ''"},
                },
                [&](const TextSource& source) { ParseSong(source); });
 }

@@ -1,36 +1,56 @@
 // Checks of the shipped art, sounds and music against what the game needs:
-// every sprite-list frame exists at its kind's size, every listed effect is
-// short, clean and as loud as the others, and the music loops without a seam.
+// every sprite-list frame exists at its kind's size; every listed effect is
+// short and clean and as loud as its role asks, next to the music; a hit
+// repeated in every step of a contact never clips; the music is long, has
+// sections, and loops without a seam.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ByteIo.h"
+#include "LoudnessMeter.h"
 #include "Music.h"
 #include "PixelArt.h"
-#include "SoundRecipe.h"
+#include "SongParser.h"
 #include "TextSource.h"
 #include "Wav.h"
 #include "base/Rules.h"
+#include "frontend/GameData.h"
 
 namespace {
 
 const std::string kContent = ASSETGEN_CONTENT_DIR;
+const std::string kAssets = ASSETGEN_ASSETS_DIR;  // the run folder's Resources/Assets
 
 constexpr double kLongestEffect = 0.6;      // seconds
 constexpr double kEffectHeadroomDb = -1.0;  // dBFS an effect's peak must stay under
-constexpr double kEffectRmsSpreadDb = 3.0;  // dB an effect's RMS may stray from the median
 constexpr double kEdgeSeconds = 0.0005;     // over the first and last half millisecond...
 constexpr double kEdgeShare = 0.5;          // ...an effect stays under this share of its peak,
 constexpr double kEndLevel = 0.02;          // and its very first and last samples near silence
-constexpr double kShortestMusic = 45.0;     // seconds
-constexpr double kMusicPeakLimit = 0.9;     // fraction of full scale
+constexpr double kMostDc = 0.001;           // fraction of full scale (-60 dB) off centre
+// 40 minutes of play (2400 s) hear the loop at most 13 times.
+constexpr double kShortestMusic = 2400.0 / 13.0;  // seconds
+constexpr size_t kLargestMusicFile = 10000000;    // bytes
+constexpr double kMusicPeakLimit = 0.9;           // fraction of full scale
+constexpr double kMostSeamStepLu = 1.0;     // level change from the loop's last 3 s to its first
+constexpr double kLeastMusicRangeLu = 3.0;  // quiet sections and loud ones
+constexpr size_t kFewestTextures = 4;       // sections that differ in the parts that play
 
-double Decibels(double level) { return 20.0 * std::log10(level); }
+// The mixer: 16-bit samples, volumes on a scale of 0 to 128 (the game's
+// settings, 0 to 100, go to it unchanged).
+constexpr int kMixerFullVolume = 128;
+constexpr int kFullScale = 32767;
+// A contact starts the hit sound again in every step of the game.
+constexpr int kHitCopies = 8;
 
 // The lines of a data file as the game reads them: whole lines, a final
 // line break adds no empty line, a carriage return before it is dropped.
@@ -62,6 +82,73 @@ bool RowHasPaint(const Image& image, int y) {
     if (image.At(x, y) != kTransparent) return true;
   }
   return false;
+}
+
+const std::string kMusicPath = kContent + "/music/Music.song";
+
+// A sound the build generated into the run folder, by its file name.
+SoundBuffer Generated(const std::string& name) {
+  return DecodeWavSound(ReadWholeFile(kAssets + "/" + name));
+}
+
+// The shipped music, read once for every test that listens to it.
+const SoundBuffer& ShippedMusic() {
+  static const SoundBuffer music = Generated("Music.WAV");
+  return music;
+}
+
+// What an effect is for, and so how loud and long it may be.
+struct Role {
+  const char* effect;
+  double quietestLu;  // loudness over the music's, at least...
+  double loudestLu;   // ...and at most
+  double longest;     // seconds
+  const char* why;
+};
+
+// The two volume settings, as the mixer takes them.
+struct Volumes {
+  int music;
+  int effects;
+};
+
+// The volumes the first save file (content/data/GameData.txt) starts a player with.
+Volumes FirstSaveVolumes() {
+  const std::vector<std::string> lines = DataLines(kContent + "/data/GameData.txt");
+  const auto valueOf = [&lines](const std::string& key) {
+    const auto found = std::find(lines.begin(), lines.end(), key);
+    EXPECT_TRUE(found != lines.end() && found + 1 != lines.end())
+        << "no " << key << " in the first save";
+    return found != lines.end() && found + 1 != lines.end() ? std::stoi(*(found + 1)) : 0;
+  };
+  return {valueOf(kMusicKey), valueOf(kEffectsKey)};
+}
+
+// A sample at a volume, as SDL_mixer scales it: in whole numbers, truncated.
+int MixerScaled(int16_t sample, int volume) { return sample * volume / kMixerFullVolume; }
+
+// The hit started kHitCopies times, a game step apart, at volume.
+std::vector<int> Burst(const std::vector<int16_t>& hit, int volume) {
+  const auto startOf = [](int copy) {
+    return static_cast<size_t>(std::lround(copy * rules::kStepSeconds * kSampleRate));
+  };
+  std::vector<int> burst(hit.size() + startOf(kHitCopies - 1), 0);
+  for (int copy = 0; copy < kHitCopies; ++copy) {
+    for (size_t i = 0; i < hit.size(); ++i) burst[startOf(copy) + i] += MixerScaled(hit[i], volume);
+  }
+  return burst;
+}
+
+// The first frame of the loudest second of audio, in steps of 100 ms.
+size_t LoudestSecond(const SoundBuffer& audio) {
+  const LoudnessMeter meter(audio);
+  const size_t second = kSampleRate;
+  const size_t hop = second / 10;
+  size_t loudest = 0;
+  for (size_t start = 0; start + second <= audio.Frames(); start += hop) {
+    if (meter.Window(start, second) > meter.Window(loudest, second)) loudest = start;
+  }
+  return loudest;
 }
 
 struct SpriteKind {
@@ -206,20 +293,17 @@ TEST(ShippedContent, TheRockSitsBehindTheSpritesAndTheDoorShinesMost) {
   }
 }
 
-TEST(ShippedContent, EveryListedEffectIsShortCleanAndBalanced) {
+TEST(ShippedContent, EveryListedEffectIsShortAndClean) {
   const std::vector<std::string> effects = DataLines(kContent + "/data/FXList.txt");
   ASSERT_EQ(effects.size(), 7u);
-  std::vector<double> rmsDb;
   for (const std::string& name : effects) {
-    ASSERT_GT(name.size(), 4u) << name;
-    ASSERT_EQ(name.substr(name.size() - 4), ".WAV") << name;
-    const std::string path = kContent + "/sound/" + name.substr(0, name.size() - 4) + ".sfx";
-    const SoundBuffer audio = RenderSound(ParseSoundRecipe(ReadTextSource(path)), path);
+    const SoundBuffer audio = Generated(name);
     ASSERT_GT(audio.Frames(), 0u) << name;
     const double seconds = static_cast<double>(audio.Frames()) / kSampleRate;
     EXPECT_LT(seconds, kLongestEffect) << name;
-    const Loudness loudness = MeasureLoudness(audio);
-    EXPECT_LT(Decibels(loudness.peak), kEffectHeadroomDb) << name;
+    const Levels levels = MeasureLevels(audio);
+    EXPECT_LT(Decibels(levels.peak), kEffectHeadroomDb) << name;
+    for (double dc : levels.dc) EXPECT_LT(std::fabs(dc), kMostDc) << name << " sits off centre";
 
     // No click: the sound fades in and out instead of jumping to or from its level.
     EXPECT_LT(std::fabs(audio.samples.front()), kEndLevel) << name << " starts with a click";
@@ -231,32 +315,83 @@ TEST(ShippedContent, EveryListedEffectIsShortCleanAndBalanced) {
       head = std::max(head, std::fabs(audio.samples[i]));
       tail = std::max(tail, std::fabs(audio.samples[audio.samples.size() - 1 - i]));
     }
-    EXPECT_LT(head, kEdgeShare * loudness.peak) << name << " starts at full level: no attack";
-    EXPECT_LT(tail, kEdgeShare * loudness.peak) << name << " stops at full level: no release";
-    rmsDb.push_back(Decibels(loudness.rms));
-  }
-  std::vector<double> sorted = rmsDb;
-  std::sort(sorted.begin(), sorted.end());
-  const double median = sorted[sorted.size() / 2];
-  for (size_t i = 0; i < effects.size(); ++i) {
-    EXPECT_NEAR(rmsDb[i], median, kEffectRmsSpreadDb)
-        << effects[i] << " is out of balance with the other effects";
+    EXPECT_LT(head, kEdgeShare * levels.peak) << name << " starts at full level: no attack";
+    EXPECT_LT(tail, kEdgeShare * levels.peak) << name << " stops at full level: no release";
   }
 }
 
-TEST(ShippedContent, TheMusicIsLongEnoughAndLoopsWithoutASeam) {
-  const std::string path = kContent + "/music/Music.song";
-  const Song song = ParseSong(ReadTextSource(path));
-  EXPECT_FALSE(song.drums.empty()) << "the tune has percussion";
-  EXPECT_GE(song.instruments.size(), 2u) << "the tune has a melody and a bass";
-  const SoundBuffer audio = RenderSong(song, path);
+TEST(ShippedContent, EffectsAreMixedByTheirRoleAgainstTheMusic) {
+  // Loudness over the music's, as the game plays both (the same volume
+  // setting scales both, so the differences hold at any setting).
+  const Role roles[] = {
+      {"PlayerJump.WAV", -5.0, 1.0, 0.15, "the most frequent sound: soft and short"},
+      {"PlayerShoot.WAV", -6.0, 0.0, 0.10, "fired five times a second: soft and short"},
+      {"EnemyAttack.WAV", 6.0, 12.0, 0.30, "the player is hurt: clearly above the music"},
+      {"PlayerDead.WAV", 6.0, 12.0, 0.60, "the player dies: clearly above the music"},
+      {"EnemyDead.WAV", 2.0, 8.0, 0.45, "an enemy dies: a reward above the music"},
+      {"Pickup.WAV", 2.0, 8.0, 0.25, "an item is taken: bright and short"},
+      {"Coin.WAV", 2.0, 8.0, 0.25, "a menu choice: bright and short"},
+  };
+  const double music = MeasureSound(ShippedMusic()).loudness;
+  std::map<std::string, double> overMusic;
+  for (const std::string& name : DataLines(kContent + "/data/FXList.txt")) {
+    const Role* role = std::find_if(std::begin(roles), std::end(roles),
+                                    [&name](const Role& r) { return name == r.effect; });
+    ASSERT_NE(role, std::end(roles)) << name << " has no role in the mix";
+    const SoundFigures figures = MeasureSound(Generated(name));
+    overMusic[name] = figures.loudness - music;
+    EXPECT_GE(overMusic[name], role->quietestLu) << name << ": " << role->why;
+    EXPECT_LE(overMusic[name], role->loudestLu) << name << ": " << role->why;
+    EXPECT_LE(figures.seconds, role->longest) << name << ": " << role->why;
+  }
+  EXPECT_LE(overMusic["PlayerShoot.WAV"], overMusic["EnemyAttack.WAV"])
+      << "the shot, heard all the time, is louder than being hurt";
+}
+
+TEST(ShippedContent, AHitRepeatedInEveryStepOfAContactNeverClipsOverTheMusic) {
+  // Eight hits a step apart, mixed the way SDL_mixer mixes (each sample
+  // scaled by its volume in whole numbers, then added), started at every
+  // sample of the music's loudest second, at the first save's volumes and
+  // at full volume: no sample may reach full scale.
+  const WavInfo hit = DecodeWav(ReadWholeFile(kAssets + "/EnemyAttack.WAV"));
+  const WavInfo music = DecodeWav(ReadWholeFile(kAssets + "/Music.WAV"));
+  ASSERT_EQ(hit.channels, 1) << "the hit is mono: the mixer plays it on both sides";
+  const size_t channels = static_cast<size_t>(music.channels);
+  const size_t frames = music.samples.size() / channels;
+  const size_t loudest = LoudestSecond(ShippedMusic());
+  const Volumes settings[] = {FirstSaveVolumes(), {kMixerFullVolume, kMixerFullVolume}};
+  for (const Volumes& volumes : settings) {
+    const std::vector<int> burst = Burst(hit.samples, volumes.effects);
+    int worst = 0;
+    for (size_t start = loudest; start < loudest + kSampleRate; ++start) {
+      for (size_t t = 0; t < burst.size(); ++t) {
+        for (size_t c = 0; c < channels; ++c) {
+          const int16_t m = music.samples[((start + t) % frames) * channels + c];
+          worst = std::max(worst, std::abs(MixerScaled(m, volumes.music) + burst[t]));
+        }
+      }
+    }
+    const double peakDb = Decibels(static_cast<double>(worst) / kFullScale);
+    EXPECT_LT(worst, kFullScale) << "at music " << volumes.music << ", effects " << volumes.effects
+                                 << " the mix peaks at " << peakDb << " dBFS";
+    std::printf("eight hits over the music's loudest second at music %d, effects %d: %.2f dBFS\n",
+                volumes.music, volumes.effects, peakDb);
+  }
+}
+
+TEST(ShippedContent, TheMusicIsLongAndLoopsWithoutASeam) {
+  const SoundBuffer& audio = ShippedMusic();
   const double seconds = static_cast<double>(audio.Frames()) / kSampleRate;
   EXPECT_GE(seconds, kShortestMusic);
-  EXPECT_LE(MeasureLoudness(audio).peak, kMusicPeakLimit);
+  EXPECT_LE(ReadWholeFile(kAssets + "/Music.WAV").size(), kLargestMusicFile);
+  const SoundFigures figures = MeasureSound(audio);
+  EXPECT_LE(figures.levels.peak, kMusicPeakLimit);
+  for (double dc : figures.levels.dc) EXPECT_LT(std::fabs(dc), kMostDc) << "off centre";
+  EXPECT_LE(std::fabs(figures.seam), kMostSeamStepLu) << "the level steps at the loop point";
 
   // Across the loop point, from the last frame to the first, each channel
   // moves no more than it does between 99 in 100 neighbouring frames inside
-  // the tune: a seam would show as a jump far larger than that.
+  // the tune: a click would show as a jump far larger than that.
   const size_t channels = static_cast<size_t>(audio.channels);
   const size_t frames = audio.Frames();
   for (size_t c = 0; c < channels; ++c) {
@@ -266,9 +401,19 @@ TEST(ShippedContent, TheMusicIsLongEnoughAndLoopsWithoutASeam) {
       steps.push_back(
           std::fabs(audio.samples[f * channels + c] - audio.samples[(f - 1) * channels + c]));
     }
-    std::sort(steps.begin(), steps.end());
-    const float typical = steps[steps.size() * 99 / 100];
+    const auto percentile99 = steps.begin() + steps.size() * 99 / 100;
+    std::nth_element(steps.begin(), percentile99, steps.end());
+    const float typical = *percentile99;
     const float seam = std::fabs(audio.samples[c] - audio.samples[(frames - 1) * channels + c]);
     EXPECT_LE(seam, typical) << "channel " << c << " jumps at the loop point";
   }
+}
+
+TEST(ShippedContent, TheMusicHasSectionsOfDifferentTextureAndDynamics) {
+  const Song song = ParseSong(ReadTextSource(kMusicPath));
+  // A texture: which parts play in an entry of the song.
+  std::set<std::set<std::string>> textures;
+  for (const std::vector<size_t>& entry : song.order) textures.insert(PartsPlaying(song, entry));
+  EXPECT_GE(textures.size(), kFewestTextures);
+  EXPECT_GE(MeasureSound(ShippedMusic()).range, kLeastMusicRangeLu) << "the loop has no dynamics";
 }
