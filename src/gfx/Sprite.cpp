@@ -1,6 +1,8 @@
 #include "gfx/Sprite.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // Pixels of exactly this colour are not drawn.
@@ -35,6 +37,30 @@ long long ClaimedPixels(SDL_RWops* stream) {
   }
   return (width < 0 ? -width : width) * (height < 0 ? -height : height);
 }
+
+// A new surface with the same size, format, palette and pixels. A plain copy
+// of the rows: converting the surface to its own format costs more than
+// reading the file again.
+SDL_Surface* CopyOf(SDL_Surface* original) {
+  const SDL_PixelFormat* format = original->format;
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, original->w, original->h,
+                                                     format->BitsPerPixel, format->format);
+  if (!copy) return nullptr;
+  if (format->palette) SDL_SetSurfacePalette(copy, format->palette);
+  if (SDL_LockSurface(original) != 0) {
+    SDL_FreeSurface(copy);
+    return nullptr;
+  }
+  const size_t rowBytes = static_cast<size_t>(std::min(original->pitch, copy->pitch));
+  for (int row = 0; row < original->h; ++row) {
+    std::memcpy(
+        static_cast<Uint8*>(copy->pixels) + static_cast<size_t>(row) * copy->pitch,
+        static_cast<const Uint8*>(original->pixels) + static_cast<size_t>(row) * original->pitch,
+        rowBytes);
+  }
+  SDL_UnlockSurface(original);
+  return copy;
+}
 }  // namespace
 
 Sprite::Sprite(SDL_Renderer* renderer, const std::string& path) : renderer(renderer) {
@@ -59,7 +85,7 @@ Sprite::Sprite(SDL_Renderer* renderer, const std::string& path) : renderer(rende
 Sprite::Sprite(SDL_Renderer* renderer, const Sprite& original, const std::string& path)
     : renderer(renderer) {
   if (!original.surface) return;
-  surface = SDL_DuplicateSurface(original.surface);
+  surface = CopyOf(original.surface);
   if (!surface) {
     std::printf("Surface for bitmap '%s' not loaded!\n", path.c_str());
     std::printf("%s\n", SDL_GetError());
