@@ -87,6 +87,34 @@ Wave ParseWave(const TextSource& source, const TextLine& line) {
                      "unknown wave '" + name + "' (square, triangle, sine, saw or noise)");
 }
 
+// One sample of the voice's wave at phase (0 to 1) advancing by step a
+// sample; held is the noise's current value. Band-limited at the jumps and
+// corners, so that high notes do not alias.
+double Oscillator(const Voice& voice, double phase, double step, double held) {
+  switch (voice.wave) {
+    case Wave::Square: {
+      // Centred on zero whatever the duty: a narrow pulse would otherwise
+      // sit off centre (DC), which wastes headroom and thumps at note ends.
+      double s = (phase < voice.duty ? 1.0 : -1.0) + (1.0 - 2.0 * voice.duty);
+      s += PolyBlep(phase, step);
+      return s - PolyBlep(std::fmod(phase + 1.0 - voice.duty, 1.0), step);
+    }
+    case Wave::Saw:
+      return 2.0 * phase - 1.0 - PolyBlep(phase, step);
+    case Wave::Triangle: {
+      // Lowest at phase 0, highest at 0.5; the slope turns by 8 a cycle at each corner.
+      double s = 1.0 - 4.0 * std::fabs(phase - 0.5);
+      s += kTriangleCornerSlope * step * PolyBlamp(phase, step);
+      return s - kTriangleCornerSlope * step * PolyBlamp(std::fmod(phase + 0.5, 1.0), step);
+    }
+    case Wave::Sine:
+      return std::sin(2.0 * kPi * phase);
+    case Wave::Noise:
+      return held;
+  }
+  return 0.0;
+}
+
 }  // namespace
 
 double MidiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
@@ -124,33 +152,7 @@ void RenderNote(const Voice& voice, const Note& note, SoundBuffer& out, size_t s
     hz = std::clamp(hz, kMinAudibleHz, kMaxHz);
     const double step = hz / kSampleRate;
 
-    // Oscillator.
-    double s = 0.0;
-    switch (voice.wave) {
-      case Wave::Square: {
-        // Centred on zero whatever the duty: a narrow pulse would otherwise
-        // sit off centre (DC), which wastes headroom and thumps at note ends.
-        s = (phase < voice.duty ? 1.0 : -1.0) + (1.0 - 2.0 * voice.duty);
-        s += PolyBlep(phase, step);
-        s -= PolyBlep(std::fmod(phase + 1.0 - voice.duty, 1.0), step);
-        break;
-      }
-      case Wave::Saw:
-        s = 2.0 * phase - 1.0 - PolyBlep(phase, step);
-        break;
-      case Wave::Triangle:
-        // Lowest at phase 0, highest at 0.5; the slope turns by 8 a cycle at each corner.
-        s = 1.0 - 4.0 * std::fabs(phase - 0.5);
-        s += kTriangleCornerSlope * step * PolyBlamp(phase, step);
-        s -= kTriangleCornerSlope * step * PolyBlamp(std::fmod(phase + 0.5, 1.0), step);
-        break;
-      case Wave::Sine:
-        s = std::sin(2.0 * kPi * phase);
-        break;
-      case Wave::Noise:
-        s = held;
-        break;
-    }
+    double s = Oscillator(voice, phase, step, held);
     phase += step;
     if (phase >= 1.0) {
       phase -= std::floor(phase);
