@@ -32,7 +32,7 @@ configure_file(${PACKAGING_DIR}/ilsmark.in ${PACKAGE_BUILD_DIR}/ilsmark @ONLY
                WORLD_READ WORLD_EXECUTE)
 # Debian wants documents compressed with gzip -9n (no name or time stamp inside).
 foreach(doc ${PACKAGE_BUILD_DIR}/ilsmark.6 ${PACKAGE_BUILD_DIR}/ilsmark-level.6
-    ${PACKAGING_DIR}/changelog)
+    ${PACKAGING_DIR}/changelog ${CMAKE_SOURCE_DIR}/docs/making-levels.md)
   get_filename_component(name ${doc} NAME)
   add_custom_command(OUTPUT ${PACKAGE_BUILD_DIR}/${name}.gz
     COMMAND gzip -9nc ${doc} > ${PACKAGE_BUILD_DIR}/${name}.gz
@@ -67,7 +67,7 @@ install(FILES ${PACKAGE_BUILD_DIR}/ilsmark.6.gz ${PACKAGE_BUILD_DIR}/ilsmark-lev
 file(GLOB EXAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/examples/*)
 install(FILES ${EXAMPLE_FILES} DESTINATION share/doc/ilsmark/examples)
 install(FILES ${PACKAGING_DIR}/copyright ${PACKAGE_BUILD_DIR}/changelog.gz
-        DESTINATION share/doc/ilsmark)
+        ${PACKAGE_BUILD_DIR}/making-levels.md.gz DESTINATION share/doc/ilsmark)
 install(FILES ${PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides
         RENAME ilsmark)
 
