@@ -53,9 +53,9 @@ int NotFound(const SearchOptions& options, const std::string& name, const std::s
   }
   if (stopped.outOfPlaces) {
     std::printf(
-        "%s: not proven: every place that moves a person can repeat (at a timing error of %d "
-        "steps) lead to was tried, %d places in %.0f s\n",
-        name.c_str(), options.timingError, stopped.places, stopped.seconds);
+        "%s: not proven: there is no route; the search tried all %d places that a person's moves "
+        "reach (every key up to %d steps early or late) in %.0f s\n",
+        name.c_str(), stopped.places, options.timingError, stopped.seconds);
   } else {
     std::printf("%s: not proven: no route found within %.0f s (%d places tried)\n", name.c_str(),
                 stopped.seconds, stopped.places);
