@@ -122,6 +122,10 @@ grep -q "Level0.txt: proven" "$work/tool.log" || { cat "$work/tool.log"; fail "p
 [ -s "$work/mine/Level0.route" ] || fail "prove wrote no route beside the level"
 note "prove: $(grep -o 'proven: [^(]*' "$work/tool.log")($(seconds))"
 
+env -u DISPLAY -u WAYLAND_DISPLAY "$level_tool" watch "$work/mine/Level0.route" > "$work/tool.log" 2>&1 \
+  && fail "watch went on without a display"
+grep -q "cannot open a window" "$work/tool.log" || fail "watch did not say it has no display"
+
 # --- A run folder that cannot be made says so on the console ---
 touch "$work/not-a-folder"
 if XDG_DATA_HOME=$work/not-a-folder "$root/usr/games/ilsmark" > "$work/game.log" 2>&1; then
@@ -137,6 +141,12 @@ deadline=$((SECONDS + 30))
 while [ ! -s "$work/display" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start within 30 s: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n 1 "$work/display")
+
+# The example's route played in a window, on the level beside it.
+run_tool 0 watch "$examples/Level0.route"
+grep -q "on $examples/Level0.txt" "$work/tool.log" || fail "watch did not take the level beside the route"
+grep -q "^door entered" "$work/tool.log" || { cat "$work/tool.log"; fail "watch did not reach the door"; }
+note "watch played the example's route to the door ($(seconds))"
 
 # True while the game and Xvfb both run; fails when Xvfb has gone.
 game_running() {

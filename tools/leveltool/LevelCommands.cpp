@@ -41,6 +41,15 @@ bool StartSdl(bool window) {
                  window ? "open a window (is there a display?)" : "start SDL", SDL_GetError());
     return false;
   }
+  // With no display SDL falls back to drawing off screen, where nobody sees
+  // the window; only a driver asked for by name is taken as meant.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (window && !std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+    std::fprintf(stderr,
+                 "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+                 kTool);
+    return false;
+  }
   return true;
 }
 

@@ -43,7 +43,8 @@ const char* const kHelp =
     "                  the level is LEVEL-FILE, else the .txt of the route's name beside it,\n"
     "                  else the game's own level of the route's number.\n"
     "\n"
-    "Exit status 2: a usage error, a file that cannot be read or written, no display.\n"
+    "Exit status 2: a usage error; for prove and watch also a file that cannot be read or\n"
+    "written, or (watch) no display. check counts a file it cannot read as failing (1).\n"
     "More: man 6 ilsmark-level, /usr/share/doc/ilsmark/examples/.\n";
 
 int Usage() {
