@@ -1,10 +1,11 @@
 # The Debian package (scripts/package): install rules in Debian's layout for
 # games, the files only a package needs, and CPack's DEB generator.
-#   /usr/games/ilsmark                        the launcher (packaging/ilsmark)
+#   /usr/games/ilsmark                        the launcher (packaging/ilsmark.in)
+#   /usr/games/ilsmark-level                  the level tool (tools/leveltool)
 #   /usr/lib/games/ilsmark/ilsmark            the game
 #   /usr/share/games/ilsmark/Resources/       assets and data, the first save included
-# plus the desktop entry, the icon, the AppStream metadata, the man page and
-# the copyright file and changelog.
+# plus the desktop entry, the icon, the AppStream metadata, the man pages,
+# the copyright file and changelog, and the example level pack.
 
 set(PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(PACKAGE_BUILD_DIR ${CMAKE_BINARY_DIR}/package)
@@ -24,8 +25,14 @@ add_custom_command(OUTPUT ${PACKAGE_BUILD_DIR}/ilsmark.svg
   VERBATIM)
 configure_file(${PACKAGING_DIR}/ilsmark.metainfo.xml.in ${PACKAGE_BUILD_DIR}/ilsmark.metainfo.xml @ONLY)
 configure_file(${PACKAGING_DIR}/ilsmark.6.in ${PACKAGE_BUILD_DIR}/ilsmark.6 @ONLY)
+configure_file(${PACKAGING_DIR}/ilsmark-level.6.in ${PACKAGE_BUILD_DIR}/ilsmark-level.6 @ONLY)
+# The launcher with the version it answers --version with.
+configure_file(${PACKAGING_DIR}/ilsmark.in ${PACKAGE_BUILD_DIR}/ilsmark @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+               WORLD_READ WORLD_EXECUTE)
 # Debian wants documents compressed with gzip -9n (no name or time stamp inside).
-foreach(doc ${PACKAGE_BUILD_DIR}/ilsmark.6 ${PACKAGING_DIR}/changelog)
+foreach(doc ${PACKAGE_BUILD_DIR}/ilsmark.6 ${PACKAGE_BUILD_DIR}/ilsmark-level.6
+    ${PACKAGING_DIR}/changelog ${CMAKE_SOURCE_DIR}/docs/making-levels.md)
   get_filename_component(name ${doc} NAME)
   add_custom_command(OUTPUT ${PACKAGE_BUILD_DIR}/${name}.gz
     COMMAND gzip -9nc ${doc} > ${PACKAGE_BUILD_DIR}/${name}.gz
@@ -39,7 +46,10 @@ file(CREATE_LINK ../../../../fonts/truetype/dejavu/DejaVuSans.ttf
      ${PACKAGE_BUILD_DIR}/DejaVuSans.ttf SYMBOLIC)
 
 install(TARGETS ilsmark RUNTIME DESTINATION lib/games/ilsmark)
-install(PROGRAMS ${PACKAGING_DIR}/ilsmark DESTINATION games)
+if(TARGET ilsmark-level)  # not in the fuzz build
+  install(TARGETS ilsmark-level RUNTIME DESTINATION games)
+endif()
+install(PROGRAMS ${PACKAGE_BUILD_DIR}/ilsmark DESTINATION games)
 set(GENERATED_ASSETS ${STAGED_CONTENT})
 list(FILTER GENERATED_ASSETS INCLUDE REGEX "^${ASSETS_DIR}/")
 list(REMOVE_ITEM GENERATED_ASSETS ${ASSETS_DIR}/DejaVuSans.ttf)
@@ -51,9 +61,13 @@ install(FILES ${DATA_FILES} ${CMAKE_SOURCE_DIR}/content/data/GameData.txt
 install(FILES ${PACKAGING_DIR}/ilsmark.desktop DESTINATION share/applications)
 install(FILES ${PACKAGE_BUILD_DIR}/ilsmark.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PACKAGE_BUILD_DIR}/ilsmark.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${PACKAGE_BUILD_DIR}/ilsmark.6.gz DESTINATION share/man/man6)
+install(FILES ${PACKAGE_BUILD_DIR}/ilsmark.6.gz ${PACKAGE_BUILD_DIR}/ilsmark-level.6.gz
+        DESTINATION share/man/man6)
+# The example pack: two small levels with their proven routes.
+file(GLOB EXAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/examples/*)
+install(FILES ${EXAMPLE_FILES} DESTINATION share/doc/ilsmark/examples)
 install(FILES ${PACKAGING_DIR}/copyright ${PACKAGE_BUILD_DIR}/changelog.gz
-        DESTINATION share/doc/ilsmark)
+        ${PACKAGE_BUILD_DIR}/making-levels.md.gz DESTINATION share/doc/ilsmark)
 install(FILES ${PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides
         RENAME ilsmark)
 
@@ -74,6 +88,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling platform game in ten cave 
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Run, jump, drop through one-way platforms and shoot your way through ten
 cave levels guarded by patrolling beetles, stalkers and birds, and gather
 enough gold to open each level's door. Played with the keyboard alone.
+.
+Players can draw levels of their own as plain text and play them as a level
+pack beside the shipped ones (ilsmark --levels), with records of their own.
+The level tool ilsmark-level checks a level, naming every mistake by line
+and column; proves that a person can finish it, by searching a route with a
+person's timing; and plays that route in a window. An example pack is
+included.
 .
 Every player's progress is kept in their own home folder.")
 include(CPack)

@@ -1,7 +1,9 @@
-// The level check: every shipped level follows the file's rules, and the door
-// and at least half the coins can be reached from the start with the moves
-// the player surely has (see tools/levelkit/LevelReach.h). The check itself is
-// tested on small hand-made grids, so a broken level is shown to fail it.
+// The level check: every shipped level follows the file's rules (the house
+// rules too), and the door and at least half the coins can be reached from
+// the start with the moves the player surely has (see
+// tools/levelkit/LevelCheck.h and LevelReach.h). The check itself is tested
+// on small hand-made grids, so a broken level is shown to fail it with the
+// line, column and sentence a player reads.
 
 #include <gtest/gtest.h>
 
@@ -23,13 +25,15 @@ std::string LevelPath(int number) {
   return "Resources/Data/Level" + std::to_string(number) + ".txt";
 }
 
-// The staged level's lines; empty when the file is missing.
-std::vector<std::string> ReadLevel(int number) {
+using Cell = LevelReach::Cell;
+
+// The staged level's text; empty when the file is missing.
+std::string ReadLevel(int number) {
   std::ifstream file(LevelPath(number), std::ios::binary);
   if (!file) return {};
   std::stringstream text;
   text << file.rdbuf();
-  return level_check::SplitLines(text.str());
+  return text.str();
 }
 
 // The analysis of a shipped level, worked out once per test run.
@@ -49,6 +53,20 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) all += "\n  " + line;
   return all;
+}
+
+// The text of a level file with these lines.
+std::string Text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// What the check prints about a level, named name, one finding a line.
+std::vector<std::string> Printed(const std::string& name, const std::vector<LevelFinding>& found) {
+  std::vector<std::string> printed;
+  for (const LevelFinding& finding : found) printed.push_back(LevelCheck::Format(name, finding));
+  return printed;
 }
 
 // A 44 × 23 level closed by walls: the given rows sit at the bottom, padded
@@ -88,23 +106,26 @@ std::string Pit(int floorBefore, int width) {
 class ShippedLevel : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    lines = ReadLevel(GetParam());
-    ASSERT_FALSE(lines.empty()) << LevelPath(GetParam()) << " is missing or empty";
+    text = ReadLevel(GetParam());
+    ASSERT_FALSE(text.empty()) << LevelPath(GetParam()) << " is missing or empty";
+    lines = LevelCheck::SplitLines(text);
   }
   std::string Name() const { return "Level" + std::to_string(GetParam()); }
 
+  std::string text;
   std::vector<std::string> lines;
 };
 
-TEST_P(ShippedLevel, FollowsTheFileRules) {
-  const std::vector<std::string> problems = level_check::FormatProblems(Name(), lines);
-  EXPECT_TRUE(problems.empty()) << Joined(problems);
+TEST_P(ShippedLevel, FollowsTheFileRulesAndTheHouseRules) {
+  // The house rules too: no enemy beside the start, coins, a window's size.
+  const LevelCheck check(text);
+  EXPECT_TRUE(check.Problems().empty()) << Joined(Printed(Name(), check.Problems()));
 }
 
 TEST_P(ShippedLevel, DoorAndHalfTheCoinsCanBeReachedFromTheStart) {
   const LevelReach::Summary& reach = Analysed(GetParam(), lines);
   std::string unreachable;
-  for (const level_check::Cell& coin : reach.unreachableCoins)
+  for (const Cell& coin : reach.unreachableCoins)
     unreachable += " (column " + std::to_string(coin.c) + ", row " + std::to_string(coin.r) + ")";
   EXPECT_GT(reach.coins, 0) << Name() << " has no coins to find";
   EXPECT_TRUE(reach.doorReachable) << Name() << ": the door cannot be reached from the start";
@@ -117,15 +138,9 @@ TEST_P(ShippedLevel, DoorAndHalfTheCoinsCanBeReachedFromTheStart) {
 TEST_P(ShippedLevel, HasNoDeadEnds) {
   // Every place the player can get to, short of falling out of the level,
   // still leads to the door: nobody has to restart to get out of a hole.
-  for (const level_check::Cell& cell : Analysed(GetParam(), lines).deadEnds)
+  for (const Cell& cell : Analysed(GetParam(), lines).deadEnds)
     ADD_FAILURE() << Name() << " row " << cell.r << " column " << cell.c
                   << ": the player can get here but never on to the door";
-}
-
-TEST_P(ShippedLevel, NoEnemyStartsNextToThePlayer) {
-  for (const level_check::Cell& enemy : level_check::EnemiesNearStart(lines))
-    ADD_FAILURE() << Name() << " row " << enemy.r << " column " << enemy.c
-                  << ": an enemy starts right next to the player's start";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShippedLevel, testing::Range(0, rules::kLevelCount),
@@ -142,55 +157,111 @@ using Grid = std::vector<std::string>;
 struct FormatCase {
   const char* name;
   std::function<void(Grid&)> breakRule;
-  const char* problem;  // the line the check gives for it
+  const char* problem;  // the line the check prints for it
+  bool playable;        // a house rule only: the game still plays the level
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 const FormatCase kBrokenRules[] = {
     {"UnknownCellCode", [](Grid& g) { g[21][7] = 'X'; },
-     "Bad row 21 column 7: 'X' is not a cell code"},
-    {"ShortRow", [](Grid& g) { g[5].pop_back(); },
-     "Bad row 5: 43 characters, the first line has 44"},
+     "Bad:22:8: 'X' is not a cell code: use W P S D E I C, or . for air", false},
+    {"Space", [](Grid& g) { g[3][9] = ' '; },
+     "Bad:4:10: a space is not a cell code: use W P S D E I C, or . for air", false},
+    {"ShortLine", [](Grid& g) { g[5].pop_back(); },
+     "Bad:6:44: this line has 43 cells, the first has 44: every line must be as long as the first",
+     false},
+    {"EmptyLastLine", [](Grid& g) { g.push_back(""); },
+     "Bad:24:1: this line is empty, the first has 44: every line must be as long as the first",
+     false},
     {"OpenLeftEdge", [](Grid& g) { g[10][0] = '.'; },
-     "Bad row 10 column 0: the edge must be a wall"},
-    {"PlatformInTheTopEdge", [](Grid& g) { g[0][20] = 'P'; },
-     "Bad row 0 column 20: the edge must be a wall"},
-    {"TwoStarts", [](Grid& g) { g[21][6] = 'S'; }, "Bad: 2 'S' cells, not 1"},
-    {"NoDoor", [](Grid& g) { g[21][14] = '.'; }, "Bad: 0 'D' cells, not 1"},
-    {"TooFewRows", [](Grid& g) { g.erase(g.begin() + 1); }, "Bad: 22 rows, fewer than 23"},
+     "Bad:11:1: the left edge is open here: the top line and the first and last columns must be "
+     "wall 'W', or the player could leave the level",
+     false},
+    {"PlatformsInTheTopEdge", [](Grid& g) { g[0].replace(20, 3, "PPP"); },
+     "Bad:1:21: the top edge is open for 3 cells from here: the top line and the first and last "
+     "columns must be wall 'W', or the player could leave the level",
+     false},
+    {"TwoStarts", [](Grid& g) { g[21][6] = 'S'; },
+     "Bad:22:7: a second start 'S' (the first is at line 22, column 3): a level has exactly one",
+     false},
+    {"NoDoor", [](Grid& g) { g[21][14] = '.'; },
+     "Bad: there is no door 'D': put one where the level ends", false},
+    {"TooManyCells",
+     [](Grid& g) {
+       for (std::string& line : g) line.insert(1, 11000, line[1]);
+     },
+     "Bad: 11044 columns by 23 lines is 254012 cells, more than the 250000 the game loads", false},
+    {"TooFewLines", [](Grid& g) { g.erase(g.begin() + 1); },
+     "Bad: house rule: only 22 lines: the shipped levels are at least 23 high, a window's height "
+     "(the game plays it)",
+     true},
     {"TooFewColumns",
      [](Grid& g) {
        for (std::string& line : g) line = line.substr(0, 30) + "W";
      },
-     "Bad: 31 columns, fewer than 40"},
+     "Bad: house rule: only 31 columns: the shipped levels are at least 40 wide (the game plays "
+     "it)",
+     true},
+    {"NoCoins", [](Grid& g) { g[21][8] = '.'; },
+     "Bad: house rule: no coins 'C': the door opens at once (the game plays it)", true},
+    {"EnemyBesideTheStart", [](Grid& g) { g[21][6] = 'E'; },
+     "Bad:22:7: house rule: an enemy starts within 5 columns and 2 lines of the start: give the "
+     "player a moment before the first fight",
+     true},
 };
 
 class BrokenRule : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(BrokenRule, IsNamedWithItsRowAndColumn) {
-  Grid lines = SmallLevel({".S...........D", kFloor});
+TEST_P(BrokenRule, IsNamedWithItsLineAndColumn) {
+  Grid lines = SmallLevel({".S.....C.....D", kFloor});
   GetParam().breakRule(lines);
-  const std::string problems = Joined(level_check::FormatProblems("Bad", lines));
-  EXPECT_NE(problems.find(GetParam().problem), std::string::npos) << problems;
+  const LevelCheck check(Text(lines));
+  const std::vector<std::string> printed = Printed("Bad", check.Problems());
+  EXPECT_EQ(printed, std::vector<std::string>{GetParam().problem});
+  EXPECT_EQ(check.Playable(), GetParam().playable);
+  EXPECT_EQ(check.Verdict().empty(), !GetParam().playable)
+      << "the reach model answers for every level the game plays, and only for those";
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelCheckFormat, BrokenRule, testing::ValuesIn(kBrokenRules),
                          harness::CaseName());
 
 TEST(LevelCheckFormat, AcceptsAWellFormedLevel) {
-  EXPECT_TRUE(level_check::FormatProblems("Good", SmallLevel({".S.....C.....D", kFloor})).empty());
+  const LevelCheck check(Text(SmallLevel({".S.....C.....D", kFloor})));
+  EXPECT_TRUE(check.Problems().empty()) << Joined(Printed("Good", check.Problems()));
+  EXPECT_TRUE(check.Passes());
+  EXPECT_EQ(Printed("Good", check.Verdict()),
+            (std::vector<std::string>{
+                "Good: the door can be reached from the start",
+                "Good: 1 of the 1 coins can be taken on one way from the start to the door, which "
+                "asks for 1"}));
+}
+
+TEST(LevelCheckFormat, AFileThatCannotBeReadOrIsEmptyIsNotPlayable) {
+  const LevelCheck missing = LevelCheck::OfFile("/nonexistent/Level3.txt");
+  EXPECT_EQ(
+      Printed("Level3.txt", missing.Problems()),
+      std::vector<std::string>{"Level3.txt: cannot read the file: No such file or directory"});
+  const LevelCheck folder = LevelCheck::OfFile(".");
+  EXPECT_EQ(Printed("x", folder.Problems()),
+            std::vector<std::string>{"x: is a folder, not a level file"});
+  const LevelCheck empty("");
+  EXPECT_EQ(Printed("x", empty.Problems()),
+            std::vector<std::string>{
+                "x: the file is empty: a level is lines of cells, one character each"});
+  EXPECT_FALSE(missing.Playable() || folder.Playable() || empty.Playable());
 }
 
 TEST(LevelCheckFormat, ReadsCarriageReturnLineFeedLikeLineFeed) {
-  std::vector<std::string> lf = level_check::SplitLines("WWW\nW.W\nWWW\n");
-  std::vector<std::string> crlf = level_check::SplitLines("WWW\r\nW.W\r\nWWW\r\n");
-  std::vector<std::string> unterminated = level_check::SplitLines("WWW\nW.W\nWWW");
+  std::vector<std::string> lf = LevelCheck::SplitLines("WWW\nW.W\nWWW\n");
+  std::vector<std::string> crlf = LevelCheck::SplitLines("WWW\r\nW.W\r\nWWW\r\n");
+  std::vector<std::string> unterminated = LevelCheck::SplitLines("WWW\nW.W\nWWW");
   EXPECT_EQ(lf, (std::vector<std::string>{"WWW", "W.W", "WWW"}));
   EXPECT_EQ(crlf, lf);
   EXPECT_EQ(unterminated, lf);
   // An empty line before the last line feed is a row of its own, and too short.
-  EXPECT_EQ(level_check::SplitLines("WWW\n\n").size(), 2u);
+  EXPECT_EQ(LevelCheck::SplitLines("WWW\n\n").size(), 2u);
 }
 
 // ---------------------------------------------------------------------------
@@ -343,9 +414,29 @@ TEST(LevelCheckReach, AskedForMoreCoinsThanTheWayOffersItFallsShort) {
   EXPECT_LT(reach.coinsOnRoute, reach.coinsNeeded);
 }
 
-TEST(LevelCheck, FlagsEnemiesBesideTheStart) {
-  EXPECT_EQ(level_check::EnemiesNearStart(SmallLevel({".S..E........D", kFloor})).size(), 1u);
-  EXPECT_TRUE(level_check::EnemiesNearStart(SmallLevel({".S........E..D", kFloor})).empty());
+TEST(LevelCheckReach, TheVerdictNamesWhatCannotBeReached) {
+  // The door behind a wall three tiles high; a coin and an item sealed in
+  // the rock above it; two coins and an enemy on the floor before it.
+  const LevelCheck check(Text(SmallLevel({
+      "...................WWWW",
+      ".S.................WCIW",
+      "..............WWWWWWWWW",
+      "..............W",
+      "....C....C.E..W.....D",
+      kFloor,
+  })));
+  EXPECT_TRUE(check.Problems().empty()) << Joined(Printed("Walled", check.Problems()));
+  EXPECT_FALSE(check.Passes());
+  const std::vector<LevelFinding> verdict = check.Verdict();
+  EXPECT_EQ(Printed("Walled", verdict),
+            (std::vector<std::string>{
+                "Walled:22:22: the door cannot be reached from the start with the moves a player "
+                "surely has",
+                "Walled:19:22: this coin can never be reached",
+                "Walled:19:23: this item can never be reached",
+            }));
+  ASSERT_FALSE(verdict.empty());
+  EXPECT_TRUE(verdict[0].bad);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ constexpr double kMaxSpeed = rules::kMaxSpeed;
 constexpr double kBoxWidth = rules::kPlayerWidth;  // pixels
 constexpr double kBoxHeight = rules::kPlayerHeight;
 constexpr double kCoinSize = rules::kCoinSize;
+// An item's picture is larger than a coin's; counting only the coin's corner
+// of its cell keeps "surely touched" sure.
+constexpr double kItemSize = rules::kCoinSize;
 constexpr double kMargin = 3.0;     // slack on each side of the box, pixels
 constexpr int kMaxHoldSteps = 136;  // longest hold of a direction in a jump
 constexpr int kHoldStepsApart = 8;
@@ -57,6 +60,7 @@ LevelReach::LevelReach(const std::vector<std::string>& levelLines) : lines(level
   columns = rows > 0 ? static_cast<int>(lines[0].size()) : 0;
   const int cells = columns * rows;
   coinIndex.assign(cells, -1);
+  itemIndex.assign(cells, -1);
   moves.resize(cells);
   incoming.resize(cells);
   Cell start{-1, -1};
@@ -67,6 +71,9 @@ LevelReach::LevelReach(const std::vector<std::string>& levelLines) : lines(level
       if (ch == kCoin) {
         coinIndex[Index(c, r)] = static_cast<int>(coinCells.size());
         coinCells.push_back({c, r});
+      } else if (ch == kItem) {
+        itemIndex[Index(c, r)] = static_cast<int>(itemCells.size());
+        itemCells.push_back({c, r});
       } else if (ch == kStart) {
         start = {c, r};
       } else if (ch == kDoor) {
@@ -324,19 +331,22 @@ bool LevelReach::FallsStraight(const Flight& flight, Move& move) const {
   return true;
 }
 
-// Coins and the door the box surely touches at this position.
+// Coins, items and the door the box surely touches at this position.
 void LevelReach::Touch(double x, double bottom, std::vector<int>& touched) const {
   const double left = x + kMargin, right = x + kBoxWidth - 1 - kMargin;
   const double top = bottom - kBoxHeight, low = bottom - 1;
+  // A coin's or an item's picture fills the top-left corner of its cell.
+  auto overlaps = [&](int c, int r, double size) {
+    return left <= c * kTile + size - 1 && right >= c * kTile && top <= r * kTile + size - 1 &&
+           low >= r * kTile;
+  };
   for (int r = TileOf(top); r <= TileOf(low); ++r) {
     for (int c = TileOf(left); c <= TileOf(right); ++c) {
       if (!Inside(c, r)) continue;
       const char ch = At(c, r);
-      if (ch == kCoin) {
-        // The coin's picture fills the top-left corner of its cell.
-        if (left <= c * kTile + kCoinSize - 1 && right >= c * kTile &&
-            top <= r * kTile + kCoinSize - 1 && low >= r * kTile)
-          touched.push_back(Index(c, r));
+      if ((ch == kCoin && overlaps(c, r, kCoinSize)) ||
+          (ch == kItem && overlaps(c, r, kItemSize))) {
+        touched.push_back(Index(c, r));
       } else if (ch == kDoor) {
         // The exit asks for the top-left corner of the box in the door cell.
         if (TileOf(x - kMargin) == c && TileOf(x + kMargin) == c && TileOf(top) == r)
@@ -362,6 +372,11 @@ void LevelReach::Collect(const std::vector<int>& cells, std::vector<char>& coins
     if (coinIndex[cell] >= 0) coins[coinIndex[cell]] = 1;
     if (cell == doorIndex) door = true;
   }
+}
+
+void LevelReach::CollectItems(const std::vector<int>& cells, std::vector<char>& items) const {
+  for (int cell : cells)
+    if (itemIndex[cell] >= 0) items[itemIndex[cell]] = 1;
 }
 
 // The strongly connected groups of the cells reachable from start (an
@@ -421,17 +436,21 @@ void LevelReach::Tour(int start, const std::vector<int>& startSwept) {
   std::vector<std::vector<char>> held(comps, std::vector<char>(coinCount, 0));
   std::vector<char> hasDoor(comps, 0);
   std::vector<char> any(coinCount, 0);
+  std::vector<char> anyItem(itemCells.size(), 0);
   std::vector<std::vector<int>> members(comps);
   bool anyDoor = false;
   Collect(startSwept, any, anyDoor);
+  CollectItems(startSwept, anyItem);
   for (int v = 0; v < cells; ++v) {
     if (comp[v] < 0) continue;
     members[comp[v]].push_back(v);
     bool door = false;
     Collect({v}, held[comp[v]], door);
     Collect({v}, any, anyDoor);
+    CollectItems({v}, anyItem);
     for (const Move& move : moves[v]) {
       Collect(move.swept, any, anyDoor);
+      CollectItems(move.swept, anyItem);
       if (comp[move.to] == comp[v]) Collect(move.swept, held[comp[v]], door);
     }
     if (door) hasDoor[comp[v]] = 1;
@@ -482,6 +501,8 @@ void LevelReach::Tour(int start, const std::vector<int>& startSwept) {
   FindDeadEnds(comp, members, hasDoor);
   for (size_t i = 0; i < coinCount; ++i)
     if (!any[i]) summary.unreachableCoins.push_back(coinCells[i]);
+  for (size_t i = 0; i < itemCells.size(); ++i)
+    if (!anyItem[i]) summary.unreachableItems.push_back(itemCells[i]);
 }
 
 // Dead ends: places the player can get to but never get out of towards the

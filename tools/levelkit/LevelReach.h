@@ -10,8 +10,8 @@
 // Where the player can go in a level, worked out from its grid and the
 // game's rules: every cell the player can stand in, and the moves between
 // them that the player surely has, each with the coins and the door it
-// passes. The level check asks it whether a level can be finished; the route
-// finder asks it how far a place is from a coin or the door.
+// passes (and the items it picks up). The level check asks it whether a level can be finished; the
+// route finder asks it how far a place is from a coin or the door.
 //
 // The model counts only moves the player surely has, so a level it passes
 // can be finished; a level it fails may still be finishable by a skilled
@@ -58,6 +58,7 @@ class LevelReach {
     int highestStandingRow = -1;  // the top and bottom rows of those cells; -1 when none
     int lowestStandingRow = -1;
     std::vector<Cell> unreachableCoins;
+    std::vector<Cell> unreachableItems;  // 'I' cells no move of the player surely touches
     std::vector<Cell> deadEnds;  // reachable standing cells from which the door cannot be reached
   };
 
@@ -128,6 +129,7 @@ class LevelReach {
 
   // --- The level check.
   void Collect(const std::vector<int>& cells, std::vector<char>& coins, bool& door) const;
+  void CollectItems(const std::vector<int>& cells, std::vector<char>& items) const;
   std::vector<int> Components(int start, int& count) const;
   void Tour(int start, const std::vector<int>& startSwept);
   void FindDeadEnds(const std::vector<int>& comp, const std::vector<std::vector<int>>& members,
@@ -142,7 +144,9 @@ class LevelReach {
   int columns = 0;
   int rows = 0;
   std::vector<int> coinIndex;  // by cell: the coin's number, or -1
+  std::vector<int> itemIndex;  // by cell: the item's number, or -1
   std::vector<Cell> coinCells;
+  std::vector<Cell> itemCells;
   int doorIndex = -1;
   std::vector<std::vector<Move>> moves;  // by cell: the moves from it
   std::vector<std::vector<std::pair<int, double>>>

@@ -9,12 +9,17 @@
 // level (each line it cannot draw is reported on the console instead).
 void LinkAssets(const std::filesystem::path& from, const std::filesystem::path& to, bool withFont);
 
-// A private copy of the run folder's data (the assets are linked, the font
+// A private copy of a run folder's data (the assets are linked, the font
 // only when asked for), made the working directory for the object's life, so
 // the door's writes land in the copy.
 class PrivateRunFolder {
  public:
+  // A copy of the working directory's run folder.
   explicit PrivateRunFolder(bool withFont);
+  // A copy of the run folder from (the folder holding Resources/Data and
+  // Resources/Assets). Throws std::filesystem::filesystem_error when it
+  // cannot be made.
+  PrivateRunFolder(const std::filesystem::path& from, bool withFont);
   ~PrivateRunFolder();
   PrivateRunFolder(const PrivateRunFolder&) = delete;
   PrivateRunFolder& operator=(const PrivateRunFolder&) = delete;

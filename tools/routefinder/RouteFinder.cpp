@@ -19,27 +19,26 @@
 // rendering is most of the cost of a step.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "LevelReport.h"
 #include "Newcomer.h"
 #include "PersonModel.h"
 #include "PrivateRunFolder.h"
+#include "QuietConsole.h"
 #include "Route.h"
 #include "RouteFigures.h"
+#include "RouteProof.h"
 #include "RouteRun.h"
 #include "RouteSearch.h"
+#include "RouteWatch.h"
+#include "Session.h"
 #include "app/GameInstance.h"
 #include "base/LineReader.h"
 #include "base/Rules.h"
@@ -51,10 +50,8 @@ namespace fs = std::filesystem;
 // The game's window: the camera and drawing as in play.
 constexpr int kWindowWidth = rules::kWindowWidth;
 constexpr int kWindowHeight = rules::kWindowHeight;
-constexpr int kSearchWindowSide = 64;   // pixels; the search only needs the game to run
-constexpr int kToleranceVariants = 20;  // replays per timing error when measuring tolerance
-constexpr int kWidestError = 12;        // steps; tolerance stops looking here
-constexpr int kWatchEndMs = 1500;       // the door's frame stays a moment before the window closes
+constexpr int kToleranceVariants = kCheckedTimings;  // replays per timing error tried
+constexpr int kWidestError = 12;                     // steps; tolerance stops looking here
 
 // What the report covers and how.
 struct ReportOptions {
@@ -66,56 +63,8 @@ struct ReportOptions {
   std::string markdown;  // a file for the Markdown table, or empty
 };
 
-// A window, its renderer and a running game on them; sound only when asked.
-struct Session {
-  Session(int width, int height, bool withAudio = false, Uint32 windowFlags = 0,
-          Uint32 rendererFlags = SDL_RENDERER_SOFTWARE)
-      : window(SDL_CreateWindow(rules::kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, windowFlags)),
-        renderer(SDL_CreateRenderer(window, -1, rendererFlags)),
-        instance(std::make_unique<GameInstance>(window, renderer, withAudio)) {}
-  ~Session() {
-    instance.reset();  // its sprites belong to the renderer
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-
-  SDL_Window* window;
-  SDL_Renderer* renderer;
-  std::unique_ptr<GameInstance> instance;
-};
-
-// Sends the game's console lines (a missing font is reported on every text
-// line) to /dev/null while alive.
-class QuietConsole {
- public:
-  QuietConsole() : saved(dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~QuietConsole() {
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-  }
-  QuietConsole(const QuietConsole&) = delete;
-  QuietConsole& operator=(const QuietConsole&) = delete;
-
- private:
-  int saved;
-};
-
 void PrintOutcome(const RouteOutcome& outcome) {
-  std::printf(
-      "%s after %d steps: player %s at (%.1f, %.1f), health %d, gold %d (%d from the level's "
-      "own coins) of %d needed\n",
-      outcome.doorEntered ? "door entered" : "door NOT entered", outcome.stepsRun,
-      outcome.last.alive ? "alive" : "dead", outcome.last.x, outcome.last.y, outcome.last.health,
-      outcome.last.gold, outcome.last.placedGold, outcome.goldNeeded);
+  std::printf("%s\n", DescribeOutcome(outcome).c_str());
 }
 
 bool Load(const std::string& path, Route& route) {
@@ -123,30 +72,6 @@ bool Load(const std::string& path, Route& route) {
   if (ReadRoute(path, route, error)) return true;
   std::fprintf(stderr, "%s\n", error.c_str());
   return false;
-}
-
-// Replays route in the game's own window with the real font.
-RouteOutcome CheckRoute(const Route& route, double& seconds) {
-  PrivateRunFolder folder(true);
-  Session session(kWindowWidth, kWindowHeight);
-  auto begin = std::chrono::steady_clock::now();
-  RouteOutcome outcome = ReplayRoute(route, *session.instance);
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  return outcome;
-}
-
-// Replays count copies of route with every key moved at random by up to
-// error steps (seeds 1 to count); returns the first seed that does not
-// finish the level, or 0 when all do.
-unsigned FirstFailingSeed(const Route& route, int error, int count, RouteOutcome& failure) {
-  PrivateRunFolder folder(false);
-  QuietConsole quiet;
-  Session session(kSearchWindowSide, kSearchWindowSide);
-  for (unsigned seed = 1; seed <= static_cast<unsigned>(count); ++seed) {
-    failure = ReplayRoute(Jittered(route, seed, error), *session.instance);
-    if (!Finished(failure)) return seed;
-  }
-  return 0;
 }
 
 int Replay(const std::string& path) {
@@ -279,101 +204,10 @@ int Report(const ReportOptions& options) {
   return 0;
 }
 
-// True once Escape is pressed in the window or the window is closed.
-bool StopAsked() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) return true;
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) return true;
-  }
-  return false;
-}
-
 int Watch(const std::string& path) {
   Route route;
   if (!Load(path, route)) return 2;
-  PrivateRunFolder folder(true);
-  const bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  Session session(kWindowWidth, kWindowHeight, sound, SDL_WINDOW_SHOWN, 0);
-  if (!session.instance->audio) std::printf("no sound: %s\n", SDL_GetError());
-  const std::string title =
-      std::string(rules::kWindowTitle) + ": the route of level " + std::to_string(route.level + 1);
-  SDL_SetWindowTitle(session.window, title.c_str());
-  RouteRun run(*session.instance);
-  if (!run.Start(route.level, route.seed, route.goal)) return 1;
-  const auto begin = std::chrono::steady_clock::now();
-  bool stopped = false;
-  // At the game's own speed, until the door, the end or Escape.
-  auto pace = [&] {
-    std::this_thread::sleep_until(begin +
-                                  std::chrono::milliseconds(rules::kStepMs * run.StepsRun()));
-    stopped = StopAsked();
-    return !stopped;
-  };
-  size_t next = 0;
-  run.PlayEvents(route.events, next, route.steps, pace);
-  if (!stopped) SDL_Delay(kWatchEndMs);
-  PrintOutcome(OutcomeOf(run));
-  return 0;
-}
-
-int Find(const SearchOptions& options, const std::string& path) {
-  Route route;
-  bool found = false;
-  auto begin = std::chrono::steady_clock::now();
-  {
-    PrivateRunFolder folder(false);
-    QuietConsole quiet;
-    Session session(kSearchWindowSide, kSearchWindowSide);
-    found = SearchRoute(options, *session.instance, route);
-  }
-  double searched = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  const std::string partial = path + ".partial";
-  if (!found) {
-    WriteRoute(partial, route, "Where the search gave up.");
-    std::printf(
-        "level %d: no route found in %.0f s with seed %u; the keys up to where it gave "
-        "up are in %s\n",
-        options.level, searched, options.seed, partial.c_str());
-    return 1;
-  }
-  // Every error up to the one asked, as the tolerance measure tries them: a
-  // route that survives twenty timings at three steps may still fail one of
-  // the timings at two.
-  RouteOutcome failure;
-  unsigned failingSeed = 0;
-  int failingError = 0;
-  for (int error = 1; error <= options.timingError && failingSeed == 0; ++error) {
-    failingSeed = FirstFailingSeed(route, error, kToleranceVariants, failure);
-    failingError = error;
-  }
-  double seconds = 0.0;
-  RouteOutcome outcome = CheckRoute(route, seconds);
-  PrintOutcome(outcome);
-  const std::string fault = BreaksPersonModel(route);
-  if (!Finished(outcome) || failingSeed != 0 || !fault.empty()) {
-    WriteRoute(partial, route, "A route that failed its checks.");
-    if (failingSeed != 0) {
-      std::printf("with a timing error of up to %d steps, seed %u: ", failingError, failingSeed);
-      PrintOutcome(failure);
-    }
-    if (!fault.empty()) std::printf("a person could not play it: %s\n", fault.c_str());
-    std::printf("level %d: the route found fails its checks; written to %s only\n", options.level,
-                partial.c_str());
-    return 1;
-  }
-  char comment[256];
-  std::snprintf(comment, sizeof comment,
-                "Level %d: %d steps (%.1f s), %zu key changes (%.2f a second), %d gold at the "
-                "door of %d asked. Made by ilsmark_routefinder.",
-                options.level, route.steps, route.steps * rules::kStepSeconds, route.events.size(),
-                EventsPerSecond(route), outcome.last.gold, outcome.goldNeeded);
-  if (!WriteRoute(path, route, comment)) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return 2;
-  }
-  std::printf("level %d: wrote %s (searched %.0f s, replay %.2f s)\n", options.level, path.c_str(),
-              searched, seconds);
+  PrintOutcome(WatchRoute(route));
   return 0;
 }
 
@@ -468,7 +302,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SDL start-up failed: %s\n", SDL_GetError());
     return 2;
   }
-  if (command == "find") return Find(options, path);
+  if (command == "find") {
+    const std::string name = "level " + std::to_string(options.level);
+    return ProveRoute(options, name, path, "ilsmark_routefinder");
+  }
   if (command == "replay") return Replay(path);
   if (command == "tolerance") return Tolerance(path);
   if (command == "report") return Report(report);

@@ -84,7 +84,12 @@ class Search {
     seen.insert(KeyOf(start.plan));
     current = 0;
     Expand(0);
+    auto report = std::chrono::steady_clock::now() + ProgressPeriod();
     while (std::chrono::steady_clock::now() < deadline && !frontier.empty() && winner < 0) {
+      if (options.progress && std::chrono::steady_clock::now() >= report) {
+        options.progress(Progress());
+        report += ProgressPeriod();
+      }
       const int next = frontier.top().second;
       frontier.pop();
       if (nodes[next].plan.score <= MoveEnd::kLost || nodes[next].refused ||
@@ -106,7 +111,26 @@ class Search {
   Route Keys() const { return KeysTo(deepest); }
   bool DoorEntered() const { return winner >= 0; }
 
+  // Where the search stands: time, places opened and the best of them.
+  SearchProgress Progress() const {
+    SearchProgress now;
+    now.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    now.places = static_cast<int>(seen.size());
+    const MoveEnd& best = nodes[winner >= 0 ? winner : BestOpened()].plan;
+    now.bestColumn = best.column;
+    now.bestRow = best.row;
+    now.bestGold = best.placedGold;
+    now.goldNeeded = run.GoldNeeded();
+    now.outOfPlaces = frontier.empty() && winner < 0;
+    return now;
+  }
+
  private:
+  std::chrono::steady_clock::duration ProgressPeriod() const {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.progressSeconds));
+  }
+
   Route KeysTo(int node) const {
     const Node& end = nodes[node];
     Route route;
@@ -329,18 +353,21 @@ class Search {
   std::vector<Node> nodes;
   std::priority_queue<std::pair<double, int>> frontier;  // (score, node), best first
   std::set<PlaceKey> seen;                               // places opened
+  const std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
   int current = -1;  // the node whose place the game is at, or -1
   int winner = -1;   // the node through the door
   int deepest = 0;   // the node the route ends at
 };
 }  // namespace
 
-bool SearchRoute(const SearchOptions& options, GameInstance& instance, Route& route) {
+bool SearchRoute(const SearchOptions& options, GameInstance& instance, Route& route,
+                 SearchProgress* stopped) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(options.seconds));
   Search search(options, instance);
   if (!search.Run(deadline)) return false;
   route = search.Keys();
+  if (stopped) *stopped = search.Progress();
   return search.DoorEntered();
 }
