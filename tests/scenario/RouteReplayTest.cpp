@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -91,10 +92,18 @@ std::vector<Replay> AllReplays() {
 
 class RouteReplay : public ::testing::TestWithParam<Replay> {};
 
-TEST(RouteFiles, EveryLevelHasARouteForThreeWorlds) {
+// Three main routes, to the door with the gold it asks, in three worlds
+// (seeds) for every level; routes that take every coin come on top.
+TEST(RouteFiles, EveryLevelHasMainRoutesForThreeWorlds) {
   for (int level = 0; level < rules::kLevelCount; ++level) {
-    const std::vector<std::string> files = LevelRouteFiles(ILSMARK_ROUTES_DIR, level);
-    EXPECT_GE(files.size(), 3u) << "level " << level + 1;
+    std::set<unsigned> mainSeeds;
+    for (const std::string& path : LevelRouteFiles(ILSMARK_ROUTES_DIR, level)) {
+      Route route;
+      std::string error;
+      ASSERT_TRUE(ReadRoute(path, route, error)) << error;
+      if (route.goal == RouteGoal::Door) mainSeeds.insert(route.seed);
+    }
+    EXPECT_GE(mainSeeds.size(), 3u) << "level " << level + 1 << ": main routes in three worlds";
   }
 }
 
