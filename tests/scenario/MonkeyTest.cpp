@@ -81,10 +81,17 @@ TEST(Monkey, HundredThousandRandomPassesOverEveryScreenAndLevel) {
   std::set<SDL_Keycode> held;
   long programEnds = 0, gameSteps = 0;
   long baselinePass = -1;  // the menu pass the figures are measured from
+  long pass = 0;
   size_t heapAtCheckpoint = 0, heapAtEnd = 0;
   long rssAtCheckpoint = 0, rssAtEnd = 0;
   {
-    for (long pass = 0; pass < passes; ++pass) {
+    // A full run goes on past its passes until it has played every level,
+    // come back to a menu and played a tenth more (at most three times as
+    // long in all): which levels the monkey wanders into depends on how long
+    // each lets it live.
+    const long lastPass = passes >= kDefaultPasses ? 3 * passes : passes;
+    const auto moreToSee = [&] { return baselinePass < 0 || pass < baselinePass + checkpoint; };
+    for (; pass < passes || (pass < lastPass && moreToSee()); ++pass) {
       // --- A key goes down or up about every third pass.
       if (std::rand() % 3 == 0) {
         SDL_Keycode key = PickKey(session.playing != 0);
@@ -133,7 +140,7 @@ TEST(Monkey, HundredThousandRandomPassesOverEveryScreenAndLevel) {
       "monkey: on a menu screen, heap in use %zu bytes after %ld passes, %zu at the last\n"
       "monkey: on a menu screen, resident %ld kB after %ld passes, %ld kB at the last, peak %ld "
       "kB\n",
-      passes, gameSteps, programEnds, levelsPlayed.size(), heapAtCheckpoint, baselinePass + 1,
+      pass, gameSteps, programEnds, levelsPlayed.size(), heapAtCheckpoint, baselinePass + 1,
       heapAtEnd, rssAtCheckpoint, baselinePass + 1, rssAtEnd, peakRss);
   RecordProperty("peak_rss_kb", static_cast<int>(peakRss));
 
