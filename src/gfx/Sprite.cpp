@@ -61,6 +61,34 @@ SDL_Surface* CopyOf(SDL_Surface* original) {
   SDL_UnlockSurface(original);
   return copy;
 }
+// True when some pixel of the surface has the key colour's value.
+bool HasKeyPixels(SDL_Surface* surface, Uint32 key) {
+  if (SDL_LockSurface(surface) != 0) return true;
+  const int bytes = surface->format->BytesPerPixel;
+  bool found = false;
+  for (int row = 0; row < surface->h && !found; ++row) {
+    const Uint8* pixel =
+        static_cast<const Uint8*>(surface->pixels) + static_cast<size_t>(row) * surface->pitch;
+    for (int column = 0; column < surface->w && !found; ++column, pixel += bytes) {
+      Uint32 value = 0;
+      std::memcpy(&value, pixel, static_cast<size_t>(bytes));
+      found = value == key;
+    }
+  }
+  SDL_UnlockSurface(surface);
+  return found;
+}
+
+// A bitmap without a single key-coloured pixel looks the same drawn with or
+// without blending, and a software renderer copies it several times faster
+// without: the rock, which fills most of every frame, is such a bitmap. A
+// copy takes its original's answer instead of looking at every pixel again.
+SDL_BlendMode BlendFor(SDL_Surface* surface, Uint32 key, const Sprite* original) {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  if (original && original->texture && SDL_GetTextureBlendMode(original->texture, &mode) == 0)
+    return mode;
+  return HasKeyPixels(surface, key) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+}
 }  // namespace
 
 Sprite::Sprite(SDL_Renderer* renderer, const std::string& path) : renderer(renderer) {
@@ -91,13 +119,14 @@ Sprite::Sprite(SDL_Renderer* renderer, const Sprite& original, const std::string
     std::printf("%s\n", SDL_GetError());
     return;
   }
-  Finish(path);
+  Finish(path, &original);
 }
 
-void Sprite::Finish(const std::string& path) {
+void Sprite::Finish(const std::string& path, const Sprite* original) {
   Uint32 key = SDL_MapRGB(surface->format, kKeyRed, kKeyGreen, kKeyBlue);
   SDL_SetColorKey(surface, SDL_TRUE, key);
   texture = SDL_CreateTextureFromSurface(renderer, surface);
+  if (texture) SDL_SetTextureBlendMode(texture, BlendFor(surface, key, original));
   if (!texture) {
     std::printf("Texture for bitmap '%s' not loaded!\n", path.c_str());
     std::printf("%s\n", SDL_GetError());

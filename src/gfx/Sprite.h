@@ -35,6 +35,7 @@ class Sprite {
   int y = 0;
 
  private:
-  // Keys the surface's magenta, makes the texture and takes the size.
-  void Finish(const std::string& path);
+  // Keys the surface's magenta, makes the texture and takes the size; a
+  // copy passes its original, whose bitmap it shares pixel for pixel.
+  void Finish(const std::string& path, const Sprite* original = nullptr);
 };

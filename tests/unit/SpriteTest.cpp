@@ -93,6 +93,33 @@ TEST(Sprite, TransparentPixelsKeepWhatIsBehind) {
   ExpectPixel(5, 5, kRed);
 }
 
+// The rock has no magenta at all: it is copied without blending, which a
+// software renderer does several times faster, and looks exactly the same.
+TEST(Sprite, BitmapsWithoutMagentaAndTheirCopiesDrawOpaqueWithTheSamePixels) {
+  harness::TempRunFolder folder;
+  const Rgb opaque[] = {kRed, kNearMagenta, kBlue, kGreen, kWhite, kBlack};
+  WriteBmp("rock.bmp", 3, 2, opaque);
+  WriteBmp("picture.bmp", 3, 2, kPicture);
+  const Sprite rock(harness::Renderer(), "rock.bmp");
+  Sprite copy(harness::Renderer(), rock, "rock.bmp");
+  const Sprite keyed(harness::Renderer(), "picture.bmp");
+  const Sprite keyedCopy(harness::Renderer(), keyed, "picture.bmp");
+  auto blend = [](const Sprite& sprite) {
+    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+    SDL_GetTextureBlendMode(sprite.texture, &mode);
+    return mode;
+  };
+  EXPECT_EQ(blend(rock), SDL_BLENDMODE_NONE);
+  EXPECT_EQ(blend(copy), SDL_BLENDMODE_NONE);
+  EXPECT_EQ(blend(keyed), SDL_BLENDMODE_BLEND) << "magenta must stay transparent";
+  EXPECT_EQ(blend(keyedCopy), SDL_BLENDMODE_BLEND);
+
+  SDL_SetRenderDrawColor(harness::Renderer(), 10, 90, 30, 255);
+  SDL_RenderClear(harness::Renderer());
+  copy.Draw(5, 5);
+  for (int i = 0; i < 6; ++i) ExpectPixel(5 + i % 3, 5 + i / 3, opaque[i]);
+}
+
 TEST(Sprite, DrawFacingLeftMirrorsInTheSameRectangle) {
   harness::TempRunFolder folder;
   WriteBmp("picture.bmp", 3, 2, kPicture);
