@@ -1,6 +1,5 @@
 #include "gfx/Sprite.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,28 +37,17 @@ long long ClaimedPixels(SDL_RWops* stream) {
   return (width < 0 ? -width : width) * (height < 0 ? -height : height);
 }
 
-// A new surface with the same size, format, palette and pixels. A plain copy
-// of the rows: converting the surface to its own format costs more than
-// reading the file again.
-SDL_Surface* CopyOf(SDL_Surface* original) {
+// A surface of its own (colour key, blit map, palette reference) over the
+// original's pixels, which nothing changes once a bitmap is loaded: a level
+// start makes thousands of rock tiles from one decoded bitmap, and a copy of
+// the rows for each would take a third of the memory the tiles need.
+SDL_Surface* ViewOf(SDL_Surface* original) {
   const SDL_PixelFormat* format = original->format;
-  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, original->w, original->h,
-                                                     format->BitsPerPixel, format->format);
-  if (!copy) return nullptr;
-  if (format->palette) SDL_SetSurfacePalette(copy, format->palette);
-  if (SDL_LockSurface(original) != 0) {
-    SDL_FreeSurface(copy);
-    return nullptr;
-  }
-  const size_t rowBytes = static_cast<size_t>(std::min(original->pitch, copy->pitch));
-  for (int row = 0; row < original->h; ++row) {
-    std::memcpy(
-        static_cast<Uint8*>(copy->pixels) + static_cast<size_t>(row) * copy->pitch,
-        static_cast<const Uint8*>(original->pixels) + static_cast<size_t>(row) * original->pitch,
-        rowBytes);
-  }
-  SDL_UnlockSurface(original);
-  return copy;
+  SDL_Surface* view =
+      SDL_CreateRGBSurfaceWithFormatFrom(original->pixels, original->w, original->h,
+                                         format->BitsPerPixel, original->pitch, format->format);
+  if (view && format->palette) SDL_SetSurfacePalette(view, format->palette);
+  return view;
 }
 // True when some pixel of the surface has the key colour's value.
 bool HasKeyPixels(SDL_Surface* surface, Uint32 key) {
@@ -113,8 +101,12 @@ Sprite::Sprite(SDL_Renderer* renderer, const std::string& path) : renderer(rende
 Sprite::Sprite(SDL_Renderer* renderer, const Sprite& original, const std::string& path)
     : renderer(renderer) {
   if (!original.surface) return;
-  surface = CopyOf(original.surface);
-  if (!surface) {
+  surface = ViewOf(original.surface);
+  if (surface) {
+    // Hold the pixels' owner, so that they outlive the original sprite.
+    pixelOwner = original.pixelOwner ? original.pixelOwner : original.surface;
+    ++pixelOwner->refcount;
+  } else {
     std::printf("Surface for bitmap '%s' not loaded!\n", path.c_str());
     std::printf("%s\n", SDL_GetError());
     return;
@@ -139,6 +131,7 @@ void Sprite::Finish(const std::string& path, const Sprite* original) {
 Sprite::~Sprite() {
   if (texture) SDL_DestroyTexture(texture);
   if (surface) SDL_FreeSurface(surface);
+  if (pixelOwner) SDL_FreeSurface(pixelOwner);  // drops this sprite's hold
 }
 
 void Sprite::Draw(int x, int y) {

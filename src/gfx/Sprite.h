@@ -13,10 +13,12 @@ class Sprite {
   Sprite(SDL_Renderer* renderer, const std::string& path);
   // A sprite of its own with a copy of original's bitmap, as if loaded again
   // from path (the name its messages give): the same pixels, colour key and
-  // size, without reading the file. A copy of a sprite whose bitmap failed to
+  // size, without reading the file; its surface shows the original's pixels,
+  // held for as long as the copy lives. A copy of a sprite whose bitmap failed to
   // load has none either, and says nothing more.
   Sprite(SDL_Renderer* renderer, const Sprite& original, const std::string& path);
-  // Destroys the texture and frees the surface; the renderer is untouched.
+  // Destroys the texture, frees the surface and lets go of the pixels a copy
+  // holds; the renderer is untouched.
   ~Sprite();
   Sprite(const Sprite&) = delete;
   Sprite& operator=(const Sprite&) = delete;
@@ -35,6 +37,10 @@ class Sprite {
   int y = 0;
 
  private:
+  // The surface whose pixels a copy's surface shows, held by its reference
+  // count; null for a sprite loaded from its file.
+  SDL_Surface* pixelOwner = nullptr;
+
   // Keys the surface's magenta, makes the texture and takes the size; a
   // copy passes its original, whose bitmap it shares pixel for pixel.
   void Finish(const std::string& path, const Sprite* original = nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "gfx/Sprite.h"
@@ -95,29 +96,47 @@ TEST(Sprite, TransparentPixelsKeepWhatIsBehind) {
 
 // The rock has no magenta at all: it is copied without blending, which a
 // software renderer does several times faster, and looks exactly the same.
+// A level start makes its tiles as copies of one decoded bitmap and lets the
+// bitmap go: the copies keep its pixels.
 TEST(Sprite, BitmapsWithoutMagentaAndTheirCopiesDrawOpaqueWithTheSamePixels) {
   harness::TempRunFolder folder;
   const Rgb opaque[] = {kRed, kNearMagenta, kBlue, kGreen, kWhite, kBlack};
   WriteBmp("rock.bmp", 3, 2, opaque);
   WriteBmp("picture.bmp", 3, 2, kPicture);
-  const Sprite rock(harness::Renderer(), "rock.bmp");
-  Sprite copy(harness::Renderer(), rock, "rock.bmp");
-  const Sprite keyed(harness::Renderer(), "picture.bmp");
-  const Sprite keyedCopy(harness::Renderer(), keyed, "picture.bmp");
+  auto rock = std::make_unique<Sprite>(harness::Renderer(), "rock.bmp");
+  auto copy = std::make_unique<Sprite>(harness::Renderer(), *rock, "rock.bmp");
+  Sprite copyOfCopy(harness::Renderer(), *copy, "rock.bmp");
+  auto keyed = std::make_unique<Sprite>(harness::Renderer(), "picture.bmp");
+  Sprite keyedCopy(harness::Renderer(), *keyed, "picture.bmp");
   auto blend = [](const Sprite& sprite) {
     SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
     SDL_GetTextureBlendMode(sprite.texture, &mode);
     return mode;
   };
-  EXPECT_EQ(blend(rock), SDL_BLENDMODE_NONE);
-  EXPECT_EQ(blend(copy), SDL_BLENDMODE_NONE);
-  EXPECT_EQ(blend(keyed), SDL_BLENDMODE_BLEND) << "magenta must stay transparent";
+  EXPECT_EQ(blend(*rock), SDL_BLENDMODE_NONE);
+  EXPECT_EQ(blend(copyOfCopy), SDL_BLENDMODE_NONE);
+  EXPECT_EQ(blend(*keyed), SDL_BLENDMODE_BLEND) << "magenta must stay transparent";
   EXPECT_EQ(blend(keyedCopy), SDL_BLENDMODE_BLEND);
+  rock.reset();
+  copy.reset();
+  keyed.reset();
 
   SDL_SetRenderDrawColor(harness::Renderer(), 10, 90, 30, 255);
   SDL_RenderClear(harness::Renderer());
-  copy.Draw(5, 5);
-  for (int i = 0; i < 6; ++i) ExpectPixel(5 + i % 3, 5 + i / 3, opaque[i]);
+  copyOfCopy.Draw(5, 5);
+  keyedCopy.Draw(5, 10);
+  for (int i = 0; i < 6; ++i) {
+    ExpectPixel(5 + i % 3, 5 + i / 3, opaque[i]);
+    ExpectPixel(5 + i % 3, 10 + i / 3, i == 1 ? Rgb{10, 90, 30} : kPicture[i]);
+  }
+  // What a copy's surface shows is the bitmap too, not freed memory.
+  ASSERT_NE(copyOfCopy.surface, nullptr);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(copyOfCopy.surface, SDL_PIXELFORMAT_RGB24, 0);
+  ASSERT_NE(rgb, nullptr) << SDL_GetError();
+  const Uint8* first = static_cast<const Uint8*>(rgb->pixels);
+  EXPECT_EQ(first[0], kRed.r);
+  EXPECT_EQ(first[2], kRed.b);
+  SDL_FreeSurface(rgb);
 }
 
 TEST(Sprite, DrawFacingLeftMirrorsInTheSameRectangle) {
