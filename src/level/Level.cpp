@@ -179,8 +179,9 @@ void Level::Build() {
   cellTiles.assign(cells, -1);
   // Each tile owns a sprite of its own, as if it had loaded its bitmap; the
   // file is read and decoded once per level (on the first tile that needs
-  // it) and every tile gets a copy, which is far quicker than thousands of
-  // reads of the same file.
+  // it) and every tile gets a copy over the decoded pixels, which is far
+  // quicker than thousands of reads of the same file and keeps one set of
+  // pixels in memory, not one per tile.
   const std::string paths[2] = {kWallBitmap, kPlatformBitmap};
   std::unique_ptr<Sprite> decoded[2];
   auto tileSprite = [&](char code) {
