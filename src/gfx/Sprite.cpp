@@ -49,6 +49,7 @@ SDL_Surface* ViewOf(SDL_Surface* original) {
   if (view && format->palette) SDL_SetSurfacePalette(view, format->palette);
   return view;
 }
+
 // True when some pixel of the surface has the key colour's value.
 bool HasKeyPixels(SDL_Surface* surface, Uint32 key) {
   if (SDL_LockSurface(surface) != 0) return true;
