@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Judge.h"
 #include "LevelReport.h"
 #include "LevelSurvey.h"
 #include "Newcomer.h"
@@ -26,6 +27,7 @@
 #include "Route.h"
 #include "RouteFigures.h"
 #include "RouteRun.h"
+#include "actors/Player.h"
 #include "base/Rules.h"
 #include "frontend/GameData.h"
 #include "harness/GameHarness.h"
@@ -343,4 +345,48 @@ TEST(LevelReport, ShapeOfAMadeUpLevel) {
   EXPECT_DOUBLE_EQ(SharedPieces(level, {}), 0.0);
   const std::vector<std::string> rock(6, std::string(12, 'W'));
   EXPECT_DOUBLE_EQ(SharedPieces(rock, {rock}), 0.0) << "solid rock is not a piece";
+}
+
+// How the route search weighs a place: a level with a coin on a platform
+// over the upper floor, a drop from the upper floor's end down to a lower
+// floor the player cannot climb back from, three coins and the door there.
+// Past the drop with the platform's coin left behind, a plan for every coin
+// can no longer come true, while a plan for the door is only nearer to it.
+TEST(RouteSearchJudge, AOneWayDropPastACoinEndsAPlanForEveryCoin) {
+  std::vector<std::string> lines(23, std::string(40, 'W'));
+  for (int r = 10; r <= 15; ++r)
+    for (int c = 1; c <= 20; ++c) lines[r][c] = '.';
+  for (int r = 10; r <= 21; ++r)
+    for (int c = 21; c <= 38; ++c) lines[r][c] = '.';
+  lines[15][2] = 'S';
+  for (int c = 8; c <= 10; ++c) lines[14][c] = 'P';
+  lines[13][9] = 'C';
+  lines[21][28] = lines[21][30] = lines[21][32] = 'C';
+  lines[21][36] = 'D';
+  for (const RouteGoal goal : {RouteGoal::EveryCoin, RouteGoal::Door}) {
+    GameSession session(1);
+    session.WriteLevel(0, harness::LevelText(lines));
+    RouteRun run(session.instance);
+    bool started = false;
+    {
+      harness::CaptureStdout console;
+      started = run.Start(0, 1, goal);
+    }
+    ASSERT_TRUE(started);
+    Judge judge(lines, run.GoldNeeded() + (goal == RouteGoal::Door ? rules::kGoldPerCoin : 0),
+                run.GoldNeeded(), 0);
+    for (int step = 0; step < 100; ++step) run.Step();  // settled at the start
+    const double atStart = judge.Score(run);
+    run.Send(RouteKey::Right, true);
+    while (run.Alive() && run.Hero().x < 21 * rules::kTileSize) run.Step();
+    run.Send(RouteKey::Right, false);
+    for (int step = 0; step < 100; ++step) run.Step();
+    ASSERT_TRUE(run.Alive());
+    ASSERT_GT(run.Hero().y, 20 * rules::kTileSize) << "not down on the lower floor";
+    ASSERT_LT(run.Hero().x, 28 * rules::kTileSize) << "stopped short of the lower floor's coins";
+    if (goal == RouteGoal::EveryCoin)
+      EXPECT_LT(judge.Score(run), atStart - 1e6);
+    else
+      EXPECT_GT(judge.Score(run), atStart);
+  }
 }

@@ -33,6 +33,7 @@ Judge::Judge(const std::vector<std::string>& lines, int plannedGold, int goldAtD
   for (int r = 0; r < static_cast<int>(lines.size()); ++r)
     for (int c = 0; c < static_cast<int>(lines[r].size()); ++c)
       if (lines[r][c] == level_format::kEnemy) enemyStarts.push_back({c, r});
+  everyCoin = plannedGold >= reach.Check().coins * rules::kGoldPerCoin;
 }
 
 bool Judge::Won(const RouteRun& run) const {
@@ -53,7 +54,8 @@ bool Judge::FeetCell(const Player& hero, int& column, int& row) const {
 // Every coin still needed weighs kCoinWorth, plus the way through the best
 // next coin on to the door, or the way to the door once the gold is there.
 // Only the level's own coins count: a route must not hang on what an enemy
-// drops.
+// drops. A plan for every coin that has left one behind out of reach (past a
+// one-way drop) can no longer come true.
 double Judge::Remaining(RouteRun& run) {
   int column = 0;
   int row = 0;
@@ -64,7 +66,9 @@ double Judge::Remaining(RouteRun& run) {
   const int missing = plannedGold - run.PlacedGold();
   const int coinsNeeded = std::max(0, (missing + rules::kGoldPerCoin - 1) / rules::kGoldPerCoin);
   if (coinsNeeded == 0) return reach.CellDistance(column, row, doorColumn, doorRow);
-  double best = LevelReach::kUnreachable;
+  // A plan for the door goes through the handiest coin; a plan for every
+  // coin must still go round by the one most out of its way.
+  double best = everyCoin ? 0.0 : LevelReach::kUnreachable;
   for (const PickupItem* coin : run.PlacedCoins()) {
     const int coinColumn = coin->x / rules::kTileSize;
     const int coinRow = coin->y / rules::kTileSize;
@@ -72,8 +76,12 @@ double Judge::Remaining(RouteRun& run) {
     const double onward = reach.StandingCell(coinColumn, coinStand)
                               ? reach.CellDistance(coinColumn, coinStand, doorColumn, doorRow)
                               : LevelReach::kUnreachable;
-    best = std::min(best, reach.CoinDistance(column, row, coinColumn, coinRow) +
-                              std::min(onward, LevelReach::kUnreachable / 2));
+    const double toCoin = reach.CoinDistance(column, row, coinColumn, coinRow);
+    if (everyCoin && toCoin >= LevelReach::kUnreachable) return LevelReach::kUnreachable;
+    if (everyCoin)
+      best = std::max(best, toCoin + (onward < LevelReach::kUnreachable ? onward : 0.0));
+    else
+      best = std::min(best, toCoin + std::min(onward, LevelReach::kUnreachable / 2));
   }
   return kCoinWorth * (coinsNeeded - 1) + std::min(best, kCoinWorth);
 }

@@ -47,5 +47,6 @@ class Judge {
   std::vector<std::pair<int, int>> enemyStarts;  // (column, row) of the level's 'E' cells
   int plannedGold = 0;                           // the door's ask and the spare coins
   int goldAtDoor = 0;                            // the least of the level's own gold there
+  bool everyCoin = false;                        // the plan takes every coin of the level
   size_t enemiesAtStart = 0;
 };
