@@ -150,6 +150,9 @@ class Search {
   // finishes the level, or else the place where a failed replay left the
   // plan for good: the first it did not come to as planned after the last it
   // did (the last it reached, when it came to every one before the door).
+  // A replay that lives but ends short of gold may have gone wrong earlier,
+  // where it first fell behind the plan's gold: it can draw level again on a
+  // coin the plan takes later and still miss the one it fell behind on.
   int FirstFragileNode(int end) {
     std::vector<int> chain;  // the places of the route, first to last
     for (int n = end; n > 0; n = nodes[n].parent) chain.push_back(n);
@@ -161,6 +164,7 @@ class Search {
       run.Start(options.level, options.seed, options.goal);
       size_t looked = 0;  // places of the chain looked at
       int stray = -1;     // where it left the plan and has not come back
+      int behind = -1;    // where it first held less of the level's gold than planned
       // A place is looked at just before the next move's earliest key.
       auto look = [&] {
         if (looked + 1 >= chain.size() || run.StepsRun() >= moved.steps || run.Over() ||
@@ -168,6 +172,8 @@ class Search {
                 nodes[chain[looked]].step + nodes[chain[looked + 1]].lead - options.timingError - 1)
           return true;
         const MoveEnd now = judge->Look(run, true, 0);
+        if (behind < 0 && now.alive && now.placedGold < nodes[chain[looked]].plan.placedGold)
+          behind = chain[looked];
         if (judge->SamePlace(nodes[chain[looked]].plan, now)) {
           stray = -1;  // back on the plan: what strayed before did no harm
         } else if (stray < 0) {
@@ -179,8 +185,11 @@ class Search {
       };
       size_t next = 0;
       run.PlayEvents(moved.events, next, moved.steps, look);
-      if (!run.DoorEntered() || run.LastPlayer().placedGold < run.GoldNeeded())
-        return stray >= 0 ? stray : chain[looked];
+      if (!run.DoorEntered() || run.LastPlayer().placedGold < run.GoldNeeded()) {
+        const int left = stray >= 0 ? stray : chain[looked];
+        // Places are numbered in the order they were reached, so the lower is the earlier.
+        return run.Alive() && behind >= 0 ? std::min(behind, left) : left;
+      }
     }
     return -1;
   }
