@@ -95,17 +95,23 @@ std::vector<Replay> AllReplays() {
 class RouteReplay : public ::testing::TestWithParam<Replay> {};
 
 // Three main routes, to the door with the gold it asks, in three worlds
-// (seeds) for every level; routes that take every coin come on top.
-TEST(RouteFiles, EveryLevelHasMainRoutesForThreeWorlds) {
+// (seeds) for every level, and a route that takes every coin: every coin in
+// the game can be taken by a person.
+TEST(RouteFiles, EveryLevelHasMainRoutesForThreeWorldsAndAFullRoute) {
   for (int level = 0; level < rules::kLevelCount; ++level) {
     std::set<unsigned> mainSeeds;
+    int fullRoutes = 0;
     for (const std::string& path : LevelRouteFiles(ILSMARK_ROUTES_DIR, level)) {
       Route route;
       std::string error;
       ASSERT_TRUE(ReadRoute(path, route, error)) << error;
-      if (route.goal == RouteGoal::Door) mainSeeds.insert(route.seed);
+      if (route.goal == RouteGoal::Door)
+        mainSeeds.insert(route.seed);
+      else
+        ++fullRoutes;
     }
     EXPECT_GE(mainSeeds.size(), 3u) << "level " << level + 1 << ": main routes in three worlds";
+    EXPECT_GE(fullRoutes, 1) << "level " << level + 1 << ": a route that takes every coin";
   }
 }
 
