@@ -253,11 +253,22 @@ TEST(LevelReport, FiguresOfAMadeUpLevel) {
 
   EXPECT_EQ(figures.enemiesInView, 1) << "the sealed enemy is on screen all the time";
   EXPECT_EQ(figures.coinGold, 0) << "the level has no coins";
+  EXPECT_TRUE(figures.coinsLeft.empty());
+  // The player went from the start to the wall and no further.
+  EXPECT_EQ(figures.crossed.count({21, 2}), 1u) << "the start";
+  EXPECT_EQ(figures.crossed.count({21, 13}), 1u) << "against the wall";
+  EXPECT_EQ(figures.crossed.count({21, 15}), 0u) << "beyond the wall";
 
   // Two main routes and a full one: the full route counts apart.
+  // Coins count as off the main way only when no main route takes them.
   RouteFigures full = figures;
   full.goal = RouteGoal::EveryCoin;
-  const LevelRow row = Summarise(0, {figures, full, figures}, 3);
+  RouteFigures other = figures;
+  figures.coinsLeft = {{1, 1}, {2, 2}};
+  other.coinsLeft = {{2, 2}, {3, 3}};
+  const LevelRow row = Summarise(0, {figures, full, other}, 3);
+  EXPECT_EQ(row.mainCoinsLeft, (std::vector<TileCell>{{2, 2}})) << "left by both main routes";
+  EXPECT_EQ(row.mainCrossed, figures.crossed);
   EXPECT_EQ(row.routes, 2);
   EXPECT_EQ(row.finished, 0);
   EXPECT_EQ(row.fullRoutes, 1);
@@ -272,7 +283,28 @@ TEST(LevelReport, FiguresOfAMadeUpLevel) {
   EXPECT_EQ(table.rfind("| level | routes | time s |", 0), 0u) << table;
   EXPECT_NE(table.find("| 1 | 0/2 | 5.6 |"), std::string::npos) << table;
   EXPECT_NE(table.find("| level | size | stand rows |"), std::string::npos) << table;
-  EXPECT_NE(table.find("| 0/0 (0%) | 1 | 0/1, 5.6 s |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| main coins/all | one place | on screen |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| 0/0 (0%) | 0/0 (0%) | 1 | 0/1, 5.6 s |"), std::string::npos) << table;
+}
+
+// Coins off the main way, grouped by the floor they lie on: a floor west of
+// a well three tiles wide with three coins (one hung in the air over it), a
+// stone over the well's east lip, and a floor beyond with three more coins.
+TEST(LevelReport, CoinsInOnePlaceOfAMadeUpLevel) {
+  std::vector<std::string> level = {"WWWWWWWWWWWWWWWWWWWW", "W..C...............W",
+                                    "W..................W", "W.CC.C...WC...C..C.W",
+                                    "WWWWWW...WWWWWWWWWWW", "WWWWWW...WWWWWWWWWWW",
+                                    "WWWWWWWWWWWWWWWWWWWW"};
+  std::vector<TileCell> coins;
+  for (int r = 0; r < static_cast<int>(level.size()); ++r)
+    for (int c = 0; c < static_cast<int>(level[r].size()); ++c)
+      if (level[r][c] == 'C') coins.push_back({r, c});
+  EXPECT_EQ(CoinsInOnePlace(level, {}, coins), 7) << "the stone and the well are jumped";
+  EXPECT_EQ(CoinsInOnePlace(level, {{3, 14}}, coins), 6) << "a coin a main route crossed";
+  EXPECT_EQ(CoinsInOnePlace(level, {{3, 11}, {3, 12}, {3, 13}, {3, 14}, {3, 15}}, coins), 5)
+      << "a main route's landing parts the east floor";
+  for (int r = 3; r <= 5; ++r) level[r][9] = '.';  // the well four tiles wide
+  EXPECT_EQ(CoinsInOnePlace(level, {}, coins), 4) << "too wide to join its sides";
 }
 
 // A first-time player on the made-up level: Right held, a jump at the block

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+
+#include "level/LevelFormat.h"
 
 namespace {
 double Median(std::vector<double> values) {
@@ -15,6 +18,12 @@ std::string Percent(double share) {
   char text[16];
   std::snprintf(text, sizeof text, "%.0f%%", 100.0 * share);
   return text;
+}
+
+// "part/whole (share)".
+std::string OutOf(int part, int whole) {
+  return std::to_string(part) + "/" + std::to_string(whole) + " (" +
+         Percent(whole > 0 ? static_cast<double>(part) / whole : 0.0) + ")";
 }
 
 struct Column {
@@ -87,12 +96,8 @@ const Column kShapeColumns[] = {
     {"enemies", [](const LevelRow& r) { return std::to_string(r.survey.enemies); }},
     {"items", [](const LevelRow& r) { return std::to_string(r.survey.items); }},
     {"shared", [](const LevelRow& r) { return Percent(r.sharedPieces); }},
-    {"main coins/all",
-     [](const LevelRow& r) {
-       return std::to_string(r.bestCoinGold) + "/" + std::to_string(r.coinGold) + " (" +
-              Percent(r.coinGold > 0 ? static_cast<double>(r.bestCoinGold) / r.coinGold : 0.0) +
-              ")";
-     }},
+    {"main coins/all", [](const LevelRow& r) { return OutOf(r.bestCoinGold, r.coinGold); }},
+    {"one place", [](const LevelRow& r) { return OutOf(r.coinsInOnePlace, r.survey.coins); }},
     {"on screen", [](const LevelRow& r) { return std::to_string(r.enemiesInView); }},
     {"full",
      [](const LevelRow& r) {
@@ -163,13 +168,61 @@ void AddMainRoute(LevelRow& row, const RouteFigures& f, std::vector<double>& bla
   row.health = std::min(row.health, f.health);
   row.gold = std::min(row.gold, f.gold);
   row.bestCoinGold = std::max(row.bestCoinGold, f.placedGold);
+  row.mainCrossed.insert(f.crossed.begin(), f.crossed.end());
+  if (row.routes == 1) {
+    row.mainCoinsLeft = f.coinsLeft;
+  } else {
+    auto taken = std::remove_if(
+        row.mainCoinsLeft.begin(), row.mainCoinsLeft.end(), [&f](const TileCell& coin) {
+          return std::find(f.coinsLeft.begin(), f.coinsLeft.end(), coin) == f.coinsLeft.end();
+        });
+    row.mainCoinsLeft.erase(taken, row.mainCoinsLeft.end());
+  }
   row.enemiesInView = std::max(row.enemiesInView, f.enemiesInView);
   row.unseenLandings += f.UnseenLandings();
   row.landingsNearEnemies += f.LandingsNearEnemies();
   arrowSteps += f.arrowSteps;
   awaySteps += f.awaySteps;
 }
+bool Solid(const std::vector<std::string>& lines, int row, int column) {
+  if (row < 0 || row >= static_cast<int>(lines.size()) || column < 0 ||
+      column >= static_cast<int>(lines[row].size()))
+    return true;  // beyond the file is rock
+  const char code = lines[row][column];
+  return code == level_format::kWall || code == level_format::kPlatform;
+}
+
+// The tile's place in the union of places: the root of its tree.
+TileCell Root(std::map<TileCell, TileCell>& parent, TileCell tile) {
+  while (parent[tile] != tile) tile = parent[tile] = parent[parent[tile]];
+  return tile;
+}
 }  // namespace
+
+int CoinsInOnePlace(const std::vector<std::string>& lines, const std::set<TileCell>& crossed,
+                    const std::vector<TileCell>& coins) {
+  // Each floor tile no main route crossed starts as a place of its own.
+  std::map<TileCell, TileCell> parent;
+  for (int row = 0; row < static_cast<int>(lines.size()); ++row)
+    for (int column = 0; column < static_cast<int>(lines[row].size()); ++column)
+      if (!Solid(lines, row, column) && Solid(lines, row + 1, column) &&
+          crossed.count({row, column}) == 0)
+        parent[{row, column}] = {row, column};
+  // Joined to the floor tiles a step or a short jump to the east.
+  for (const auto& [tile, ignored] : parent)
+    for (int rows = -1; rows <= 1; ++rows)
+      for (int columns = 1; columns <= kPlaceGap + 1; ++columns) {
+        const TileCell next{tile.first + rows, tile.second + columns};
+        if (parent.count(next)) parent[Root(parent, next)] = Root(parent, tile);
+      }
+  std::map<TileCell, int> coinsIn;
+  int most = 0;
+  for (auto [row, column] : coins) {
+    while (!Solid(lines, row + 1, column)) ++row;  // down to its floor
+    if (parent.count({row, column})) most = std::max(most, ++coinsIn[Root(parent, {row, column})]);
+  }
+  return most;
+}
 
 LevelRow Summarise(int level, const std::vector<RouteFigures>& figures, int tolerance) {
   LevelRow row;

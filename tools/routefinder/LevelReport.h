@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,20 +33,32 @@ struct LevelRow {
 
   // What the level holds and how its main routes use it.
   LevelSurvey survey;
-  double sharedPieces = 0.0;  // share of its windows found in another level
-  int bestCoinGold = 0;       // the most gold from the level's own coins a main route takes
-  int coinGold = 0;           // the gold of all its coins: the high score without enemy drops
-  int enemiesInView = 0;      // the most enemies on screen at once along the main routes
-  int fullRoutes = 0;         // routes that mean to take every coin
-  int fullFinished = 0;       // those that did, and reached the door
-  double fullSeconds = 0.0;   // their mean time
-  NewcomerOutcome newcomer;   // how far a first-time player gets (PlayAsNewcomer)
+  double sharedPieces = 0.0;       // share of its windows found in another level
+  int bestCoinGold = 0;            // the most gold from the level's own coins a main route takes
+  std::set<TileCell> mainCrossed;  // tiles some main route's player crossed
+  std::vector<TileCell> mainCoinsLeft;  // coins that no main route takes
+  int coinsInOnePlace = 0;              // the most of those in one place (CoinsInOnePlace)
+  int coinGold = 0;          // the gold of all its coins: the high score without enemy drops
+  int enemiesInView = 0;     // the most enemies on screen at once along the main routes
+  int fullRoutes = 0;        // routes that mean to take every coin
+  int fullFinished = 0;      // those that did, and reached the door
+  double fullSeconds = 0.0;  // their mean time
+  NewcomerOutcome newcomer;  // how far a first-time player gets (PlayAsNewcomer)
 };
 
 // Puts a level's route figures together (main and full routes alike, told
 // apart by their goal); tolerance is the least timing error its routes
 // survive (-1 when not measured).
 LevelRow Summarise(int level, const std::vector<RouteFigures>& figures, int tolerance);
+// The most of coins that lie in one place off the main way. A coin lies on
+// the first floor tile (air over rock or a platform) at or under it; floor
+// tiles that no main route crossed make one place when they lie at most a
+// row apart and at most kPlaceGap columns of air apart: a step, a stone or a
+// well a person jumps. A coin whose floor a main route crossed is on the
+// main way, in no place.
+constexpr int kPlaceGap = 3;
+int CoinsInOnePlace(const std::vector<std::string>& lines, const std::set<TileCell>& crossed,
+                    const std::vector<TileCell>& coins);
 // The report as two tables, how the main routes play and the levels' shape:
 // aligned text, or Markdown (a header, a rule and a row per level), each with
 // a last row for all levels together.

@@ -13,6 +13,7 @@
 #include "RouteRun.h"
 #include "Touchdown.h"
 #include "actors/BirdEnemy.h"
+#include "actors/PickupItem.h"
 #include "actors/Player.h"
 #include "actors/Stalker.h"
 #include "app/GameInstance.h"
@@ -88,7 +89,10 @@ class Observer {
     CountEnemiesInView();
     CountShotsAndKills();
     FollowMoves(step);
-    if (run.Alive()) CountArrows();
+    if (run.Alive()) {
+      CountArrows();
+      MarkCrossed();
+    }
     Remember();
     if (frames && IsFrameStep(run.StepsRun() + 1)) LinkFont(true);
     return true;
@@ -166,6 +170,19 @@ class Observer {
         ++inView;
     }
     figures.enemiesInView = std::max(figures.enemiesInView, inView);
+  }
+
+  void MarkCrossed() {
+    const Player& hero = run.Hero();
+    const Sprite* box = hero.CurrentFrame();
+    const auto tile = [](float pixels) {
+      return static_cast<int>(std::floor(pixels / static_cast<float>(rules::kTileSize)));
+    };
+    for (int row = tile(hero.y); row <= tile(hero.y + static_cast<float>(box->height) - 1.0f);
+         ++row)
+      for (int column = tile(hero.x);
+           column <= tile(hero.x + static_cast<float>(box->width) - 1.0f); ++column)
+        figures.crossed.insert({row, column});
   }
 
   void CountArrows() {
@@ -337,6 +354,9 @@ RouteFigures MeasureRoute(const Route& route, GameInstance& instance, bool frame
   figures.goldNeeded = run.GoldNeeded();
   figures.coinGold = instance.game->level->coinCount * rules::kGoldPerCoin;
   figures.keyChangesPerSecond = EventsPerSecond(route);
+  std::vector<std::pair<const PickupItem*, TileCell>> coins;
+  for (const PickupItem* coin : run.PlacedCoins())
+    coins.push_back({coin, {coin->y / rules::kTileSize, coin->x / rules::kTileSize}});
   Observer observer(run, figures, frames, fontPath);
   size_t next = 0;
   run.PlayEvents(route.events, next, route.steps, [&observer] { return observer.AfterStep(); });
@@ -350,5 +370,10 @@ RouteFigures MeasureRoute(const Route& route, GameInstance& instance, bool frame
   figures.health = outcome.last.health;
   figures.gold = outcome.last.gold;
   figures.placedGold = outcome.last.placedGold;
+  // The coins' places are read before the replay: once the door is entered
+  // the level is gone, and the coins left are known only by address.
+  const std::vector<const PickupItem*>& left = run.PlacedCoins();
+  for (const auto& [coin, cell] : coins)
+    if (std::find(left.begin(), left.end(), coin) != left.end()) figures.coinsLeft.push_back(cell);
   return figures;
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Route.h"
 
 class GameInstance;
+
+// A tile of a level: (row, column).
+using TileCell = std::pair<int, int>;
 
 // One move of a route as a player would see it: from a standstill with every
 // key up to the next one, with the keys it used.
@@ -46,10 +51,12 @@ struct RouteFigures {
   int gold = 0;
   int placedGold = 0;  // of gold, what came from the level's own coins
   int goldNeeded = 0;
-  int coinGold = 0;       // the gold of all the level's coins
-  int enemiesInView = 0;  // the most enemies on screen at once
-  int arrowSteps = 0;     // steps with an arrow held
-  int awaySteps = 0;      // of those, steps holding the arrow that points away from the door
+  int coinGold = 0;            // the gold of all the level's coins
+  int enemiesInView = 0;       // the most enemies on screen at once
+  int arrowSteps = 0;          // steps with an arrow held
+  int awaySteps = 0;           // of those, steps holding the arrow that points away from the door
+  std::set<TileCell> crossed;  // tiles the player's box overlapped at some step
+  std::vector<TileCell> coinsLeft;  // the level's own coins not taken, in level order
 
   double Seconds() const;
   double ClimbingSeconds() const;

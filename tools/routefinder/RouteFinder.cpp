@@ -147,6 +147,7 @@ void Survey(const std::vector<std::vector<std::string>>& levels, LevelRow& row) 
     if (n != row.level) others.push_back(levels[n]);
   row.survey = SurveyLevel(levels[row.level]);
   row.sharedPieces = SharedPieces(levels[row.level], others);
+  row.coinsInOnePlace = CoinsInOnePlace(levels[row.level], row.mainCrossed, row.mainCoinsLeft);
 }
 
 // A first-time player's try at level, in the world of seed.
