@@ -295,10 +295,7 @@ TEST(LevelReport, CoinsInOnePlaceOfAMadeUpLevel) {
                                     "W..................W", "W.CC.C...WC...C..C.W",
                                     "WWWWWW...WWWWWWWWWWW", "WWWWWW...WWWWWWWWWWW",
                                     "WWWWWWWWWWWWWWWWWWWW"};
-  std::vector<TileCell> coins;
-  for (int r = 0; r < static_cast<int>(level.size()); ++r)
-    for (int c = 0; c < static_cast<int>(level[r].size()); ++c)
-      if (level[r][c] == 'C') coins.push_back({r, c});
+  const std::vector<TileCell> coins = {{1, 3}, {3, 2}, {3, 3}, {3, 5}, {3, 10}, {3, 14}, {3, 17}};
   EXPECT_EQ(CoinsInOnePlace(level, {}, coins), 7) << "the stone and the well are jumped";
   EXPECT_EQ(CoinsInOnePlace(level, {{3, 14}}, coins), 6) << "a coin a main route crossed";
   EXPECT_EQ(CoinsInOnePlace(level, {{3, 11}, {3, 12}, {3, 13}, {3, 14}, {3, 15}}, coins), 5)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "level/LevelFormat.h"
+#include "LevelReach.h"
 
 namespace {
 double Median(std::vector<double> values) {
@@ -184,13 +184,6 @@ void AddMainRoute(LevelRow& row, const RouteFigures& f, std::vector<double>& bla
   arrowSteps += f.arrowSteps;
   awaySteps += f.awaySteps;
 }
-bool Solid(const std::vector<std::string>& lines, int row, int column) {
-  if (row < 0 || row >= static_cast<int>(lines.size()) || column < 0 ||
-      column >= static_cast<int>(lines[row].size()))
-    return true;  // beyond the file is rock
-  const char code = lines[row][column];
-  return code == level_format::kWall || code == level_format::kPlatform;
-}
 
 // The tile's place in the union of places: the root of its tree.
 TileCell Root(std::map<TileCell, TileCell>& parent, TileCell tile) {
@@ -201,13 +194,16 @@ TileCell Root(std::map<TileCell, TileCell>& parent, TileCell tile) {
 
 int CoinsInOnePlace(const std::vector<std::string>& lines, const std::set<TileCell>& crossed,
                     const std::vector<TileCell>& coins) {
+  const LevelReach reach(lines);
   // Each floor tile no main route crossed starts as a place of its own.
   std::map<TileCell, TileCell> parent;
   for (int row = 0; row < static_cast<int>(lines.size()); ++row)
-    for (int column = 0; column < static_cast<int>(lines[row].size()); ++column)
-      if (!Solid(lines, row, column) && Solid(lines, row + 1, column) &&
+    for (int column = 0; column < static_cast<int>(lines[row].size()); ++column) {
+      int standing = row;
+      if (reach.StandingCell(column, standing) && standing == row &&
           crossed.count({row, column}) == 0)
         parent[{row, column}] = {row, column};
+    }
   // Joined to the floor tiles a step or a short jump to the east.
   for (const auto& [tile, ignored] : parent)
     for (int rows = -1; rows <= 1; ++rows)
@@ -218,8 +214,8 @@ int CoinsInOnePlace(const std::vector<std::string>& lines, const std::set<TileCe
   std::map<TileCell, int> coinsIn;
   int most = 0;
   for (auto [row, column] : coins) {
-    while (!Solid(lines, row + 1, column)) ++row;  // down to its floor
-    if (parent.count({row, column})) most = std::max(most, ++coinsIn[Root(parent, {row, column})]);
+    if (!reach.StandingCell(column, row) || parent.count({row, column}) == 0) continue;
+    most = std::max(most, ++coinsIn[Root(parent, {row, column})]);
   }
   return most;
 }

@@ -51,9 +51,9 @@ struct LevelRow {
 // survive (-1 when not measured).
 LevelRow Summarise(int level, const std::vector<RouteFigures>& figures, int tolerance);
 // The most of coins that lie in one place off the main way. A coin lies on
-// the first floor tile (air over rock or a platform) at or under it; floor
-// tiles that no main route crossed make one place when they lie at most a
-// row apart and at most kPlaceGap columns of air apart: a step, a stone or a
+// the floor tile under it (the reach model's standing cell); floor tiles
+// that no main route crossed make one place when they lie at most a row
+// apart and at most kPlaceGap columns of air apart: a step, a stone or a
 // well a person jumps. A coin whose floor a main route crossed is on the
 // main way, in no place.
 constexpr int kPlaceGap = 3;
